@@ -1,0 +1,55 @@
+// Renders the main window and every dialog to PNG files without a display:
+//   QT_QPA_PLATFORM=offscreen talvero-screenshots OUTPUT_DIR
+// The windows run on a fresh application folder with one configuration, so each
+// shows what a user sees on a first start.
+#include "common/AppContext.h"
+#include "common/Prompter.h"
+#include "shell/UTalveroneFirmWare.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+bool save(QWidget *window, const QDir &outDir)
+{
+    window->show();
+    QApplication::processEvents();
+    const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                        : window->objectName();
+    const QString path = outDir.filePath(name + QStringLiteral(".png"));
+    const bool ok = window->grab().save(path);
+    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << QDir::toNativeSeparators(path) << '\n';
+    return ok;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        QTextStream(stderr) << "usage: talvero-screenshots OUTPUT_DIR\n";
+        return 2;
+    }
+    QDir outDir(QString::fromLocal8Bit(argv[1]));
+    if (!outDir.mkpath(QStringLiteral("."))) {
+        QTextStream(stderr) << "cannot create " << outDir.path() << '\n';
+        return 1;
+    }
+    QTemporaryDir appDir;
+    QDir(appDir.path()).mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    AppContext context(appDir.path());
+    QtPrompter prompter;
+    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }});
+
+    bool ok = save(&mainWindow, outDir);
+    for (QDialog *dialog : mainWindow.dialogs()) {
+        ok = save(dialog, outDir) && ok;
+        dialog->hide();
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,38 @@
+#include "AppContext.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+AppContext::AppContext(const QString &appDir)
+    : m_appDir(QDir::fromNativeSeparators(appDir))
+{
+    while (m_appDir.size() > 1 && m_appDir.endsWith(u'/'))
+        m_appDir.chop(1);
+}
+
+void AppContext::createAppFolders() const
+{
+    QDir dir(m_appDir);
+    for (const char *name : {"MASTER", "PROJECTS", "LANGUAGE"}) {
+        if (!dir.exists(QLatin1String(name)))
+            dir.mkdir(QLatin1String(name));
+    }
+}
+
+void AppContext::activateConfiguration(const QString &name)
+{
+    m_settings.projectName = name;
+    m_projectDir = name.isEmpty() ? QString() : projectDirOf(name);
+}
+
+void AppContext::restoreConfiguration()
+{
+    const QString &name = m_settings.projectName;
+    const bool usable = isPlainFileName(name) && QFileInfo(projectDirOf(name)).isDir();
+    m_projectDir = usable ? projectDirOf(name) : QString();
+}
+
+void AppContext::Set_Files()
+{
+    m_parGenPath = m_projectDir.isEmpty() ? QString() : m_projectDir + QLatin1String("/ParGen.xml");
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "lang/ULanguage.h"
+#include "shell/Settings.h"
+
+#include <QString>
+
+// What every window shares: the application folder, the settings, the string
+// table and the active configuration. Owned by the main window; the dialogs get a
+// reference when they are created.
+class AppContext
+{
+public:
+    // `appDir` is the folder beneath which MASTER, PROJECTS and LANGUAGE lie.
+    explicit AppContext(const QString &appDir);
+
+    QString appDir() const { return m_appDir; }
+    QString masterDir() const { return m_appDir + QLatin1String("/MASTER"); }
+    QString projectsDir() const { return m_appDir + QLatin1String("/PROJECTS"); }
+    QString languageDir() const { return m_appDir + QLatin1String("/LANGUAGE"); }
+    QString settingsPath() const { return m_appDir + QLatin1String("/Talvero.xml"); }
+
+    Settings &settings() { return m_settings; }
+    const Settings &settings() const { return m_settings; }
+    StringTable &strings() { return m_strings; }
+    const StringTable &strings() const { return m_strings; }
+    QString text(int index) const { return m_strings.text(index); }
+
+    // Creates MASTER, PROJECTS and LANGUAGE where missing; failures surface later.
+    void createAppFolders() const;
+
+    // The active configuration: the remembered name and its project folder; the
+    // folder path is empty while none is active.
+    bool hasActiveConfiguration() const { return !m_projectDir.isEmpty(); }
+    QString configurationName() const { return m_settings.projectName; }
+    QString projectDir() const { return m_projectDir; }
+    QString parGenPath() const { return m_parGenPath; }
+    QString bankPath() const { return m_projectDir + QLatin1String("/bin/bank.bin"); }
+    QString projectDirOf(const QString &name) const { return projectsDir() + u'/' + name; }
+
+    // Makes `name` the active configuration (an empty name: none active).
+    void activateConfiguration(const QString &name);
+    // At start-up: the remembered configuration is active again if it is a plain
+    // folder name whose folder still exists; the name is kept either way.
+    void restoreConfiguration();
+    // Derives the parameter document path from the active configuration.
+    void Set_Files();
+
+private:
+    QString m_appDir;
+    Settings m_settings;
+    StringTable m_strings;
+    QString m_projectDir;
+    QString m_parGenPath;
+};

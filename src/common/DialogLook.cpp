@@ -1,0 +1,119 @@
+#include "DialogLook.h"
+
+#include "AppContext.h"
+#include "Identity.h"
+#include "ImageButton.h"
+
+#include <QLabel>
+#include <QResizeEvent>
+
+namespace DialogLook {
+
+QColor background() { return QColor(248, 247, 237); }
+
+QColor titleGrey() { return QColor(128, 128, 128); }
+
+QFont font()
+{
+    QFont f;
+    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    f.setPixelSize(11);
+    return f;
+}
+
+QFont codeFont()
+{
+    QFont f = font();
+    f.setPixelSize(32);
+    return f;
+}
+
+QFont boldFont()
+{
+    QFont f = font();
+    f.setBold(true);
+    return f;
+}
+
+void apply(QWidget *window)
+{
+    QPalette palette = window->palette();
+    palette.setColor(QPalette::Window, background());
+    window->setPalette(palette);
+    window->setAutoFillBackground(true);
+    window->setFont(font());
+}
+
+QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font, const QColor &color)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(objectName);
+    label->setFont(font);
+    if (color.isValid()) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    }
+    label->move(left, top);
+    return label;
+}
+
+void setLabelText(QLabel *label, const QString &text)
+{
+    label->setText(text);
+    label->adjustSize();
+}
+
+} // namespace DialogLook
+
+DialogFrame::DialogFrame(AppContext &context, Prompter &prompter, QWidget *parent)
+    : QDialog(parent)
+    , m_context(context)
+    , m_prompter(prompter)
+{
+    DialogLook::apply(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+    setModal(true);
+
+    P_Title = new QWidget(this);
+    P_Title->setObjectName(QStringLiteral("P_Title"));
+    L_SW_Code = DialogLook::addLabel(P_Title, QStringLiteral("L_SW_Code"), 16, 8, DialogLook::codeFont(),
+                                     DialogLook::titleGrey());
+    DialogLook::setLabelText(L_SW_Code, Identity::softwareCode);
+    L_SW_Desc = DialogLook::addLabel(P_Title, QStringLiteral("L_SW_Desc"), 16, 42, DialogLook::boldFont(),
+                                     DialogLook::titleGrey());
+
+    P_Buttons = new QWidget(this);
+    P_Buttons->setObjectName(QStringLiteral("P_Buttons"));
+}
+
+void DialogFrame::setClientSize(int width, int height, bool resizable)
+{
+    if (resizable) {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        resize(width, height);
+    } else {
+        setFixedSize(width, height);
+    }
+    P_Title->setGeometry(0, 0, width, DialogLook::titlePanelHeight);
+    P_Buttons->setGeometry(0, height - DialogLook::buttonPanelHeight, width, DialogLook::buttonPanelHeight);
+}
+
+ImageButton *DialogFrame::addPanelButton(const QString &objectName, int left, int width, int height)
+{
+    auto *button = new ImageButton(P_Buttons);
+    button->setObjectName(objectName);
+    button->setGeometry(left, 6, width, height);
+    return button;
+}
+
+void DialogFrame::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    const QSize size = event->size();
+    P_Title->setGeometry(0, 0, size.width(), DialogLook::titlePanelHeight);
+    P_Buttons->setGeometry(0, size.height() - DialogLook::buttonPanelHeight, size.width(),
+                           DialogLook::buttonPanelHeight);
+}

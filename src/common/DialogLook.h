@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QDialog>
+#include <QFont>
+
+class AppContext;
+class ImageButton;
+class Prompter;
+class QLabel;
+
+// The look every window of the application shares.
+namespace DialogLook {
+
+QColor background();   // RGB 248, 247, 237
+QColor titleGrey();    // the grey of titles and step labels
+QFont font();          // Verdana, 11 pixels (8 pt), DejaVu Sans where Verdana is missing
+QFont codeFont();      // the software code: the same family, 32 pixels (24 pt)
+QFont boldFont();
+
+// Background, palette and font of a window.
+void apply(QWidget *window);
+
+// A label placed at (left, top) that sizes itself to its text.
+QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font = DialogLook::font(),
+                 const QColor &color = QColor());
+// Resizes a self-sizing label after its text changed.
+void setLabelText(QLabel *label, const QString &text);
+
+constexpr int titlePanelHeight = 69;
+constexpr int buttonPanelHeight = 40;
+
+} // namespace DialogLook
+
+// The common frame of the dialogs: the look, the title panel with the software
+// code and a subtitle, and the button panel across the bottom.
+class DialogFrame : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DialogFrame(AppContext &context, Prompter &prompter, QWidget *parent = nullptr);
+
+    // Every window re-applies its texts here after a language change.
+    virtual void Set_Lang() {}
+
+protected:
+    // Sets the client area; a fixed window cannot be resized by the user.
+    void setClientSize(int width, int height, bool resizable = false);
+    // A button of the bottom panel at (left, 6) in that panel.
+    ImageButton *addPanelButton(const QString &objectName, int left, int width = 110, int height = 28);
+    void resizeEvent(QResizeEvent *event) override;
+
+    AppContext &m_context;
+    Prompter &m_prompter;
+    QWidget *P_Title;
+    QLabel *L_SW_Code;
+    QLabel *L_SW_Desc;
+    QWidget *P_Buttons;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+// A flat button with a glyph and an optional caption; it is highlighted while the
+// pointer is over it and shows another colour while pressed. The hint is the
+// tool tip.
+class ImageButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit ImageButton(QWidget *parent = nullptr);
+
+    static QColor yellow();
+    static QColor skyBlue();
+    static QColor orange(); // pressed: RGB 255, 128, 0
+
+    // `name` is a glyph of the application's icon set (":/icons/<name>.svg").
+    void setGlyph(const QString &name);
+    QString glyph() const { return m_glyph; }
+    void setCaptionAlignment(Qt::Alignment alignment);
+    void setHoverColor(const QColor &color) { m_hoverColor = color; update(); }
+    void setPressedColor(const QColor &color) { m_pressedColor = color; update(); }
+    QColor hoverColor() const { return m_hoverColor; }
+    QColor pressedColor() const { return m_pressedColor; }
+
+    // The colour the button is filled with now: none, hover or pressed.
+    QColor currentFill() const;
+    bool isHovered() const { return m_hovered; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    QString m_glyph;
+    Qt::Alignment m_captionAlignment = Qt::AlignCenter;
+    QColor m_hoverColor;
+    QColor m_pressedColor;
+    bool m_hovered = false;
+};

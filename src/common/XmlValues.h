@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+#include <optional>
+
+// The reading rule every reader of our XML files shares: the document's first
+// top-level node is the root, whatever it is; a value is the text of the first
+// child element of that root with the exact name; each value is read on its own,
+// so a defect costs only that value and the reader falls back to its own default.
+class XmlValues
+{
+public:
+    // Parses the bytes; a document that is not well-formed gives nullopt and the
+    // parser's error text.
+    static std::optional<XmlValues> parse(const QByteArray &bytes, QString *error = nullptr);
+
+    // Reads a file: see XmlFileRead.
+    static struct XmlFileRead readFile(const QString &path);
+
+    // The text of the root's first child element with that name; nullopt when it
+    // is missing or holds anything but text.
+    std::optional<QString> text(const QString &name) const;
+    // The same one level deeper: root / outer / inner.
+    std::optional<QString> text(const QString &outer, const QString &inner) const;
+
+    QString textOr(const QString &name, const QString &fallback) const { return text(name).value_or(fallback); }
+    // A flag is set only by the exact text "1".
+    bool flag(const QString &name) const { return text(name) == QStringLiteral("1"); }
+
+private:
+    static std::optional<QString> plainText(const QDomElement &element);
+
+    QDomDocument m_document;
+    QDomNode m_root;
+};
+
+// Outcome of reading an XML file: missing, unreadable or not well-formed, or read.
+struct XmlFileRead
+{
+    bool exists = false;
+    std::optional<XmlValues> values; // empty when missing, unreadable or malformed
+    QString error;                   // the parser's or the system's text
+};

@@ -1,0 +1,324 @@
+#include "UTalveroneFirmWare.h"
+
+#include "WebEndpoints.h"
+#include "common/AppContext.h"
+#include "common/DialogLook.h"
+#include "common/Identity.h"
+#include "common/ImageButton.h"
+#include "common/LinkLabel.h"
+#include "common/Prompter.h"
+#include "options/UAbout.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+// Step rows stand 44 pixels apart from the first step's buttons at top 112; a
+// step's label stands 16 pixels lower than its buttons.
+constexpr int firstStepTop = 112;
+constexpr int stepPitch = 44;
+constexpr int stepCount = 4;
+constexpr int lastStepTop = firstStepTop + (stepCount - 1) * stepPitch;
+
+int stepTop(int step) { return firstStepTop + (step - 1) * stepPitch; }
+
+QFrame *addShape(QWidget *parent, const QString &objectName, const QRect &geometry, const QColor &color, bool filled)
+{
+    auto *shape = new QFrame(parent);
+    shape->setObjectName(objectName);
+    shape->setGeometry(geometry);
+    shape->setStyleSheet(filled ? QStringLiteral("background: %1; border: none;").arg(color.name())
+                                : QStringLiteral("border: 1px solid %1; background: transparent;").arg(color.name()));
+    return shape;
+}
+
+} // namespace
+
+TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services, QWidget *parent)
+    : QWidget(parent)
+    , m_context(context)
+    , m_prompter(services.prompter)
+    , m_checkVersion(std::move(services.checkVersion))
+{
+    FormCreate();
+    createDialogs();
+}
+
+TFTalveroneFirmWare::~TFTalveroneFirmWare() = default;
+
+QRect TFTalveroneFirmWare::separatorGeometry(int lastStepTop) { return QRect(10, lastStepTop + 51, 674, 1); }
+
+QSize TFTalveroneFirmWare::clientSizeFor(int lastStepTop) { return QSize(694, lastStepTop + 152); }
+
+void TFTalveroneFirmWare::FormCreate()
+{
+    m_context.strings() = StringTable();
+    createControls();
+    setFixedSize(clientSizeFor(lastStepTop));
+    Shape1->setGeometry(separatorGeometry(lastStepTop));
+
+    m_context.createAppFolders();
+    m_context.settings().projectName.clear();
+    m_context.settings() = SettingsFile::read(m_context.settingsPath());
+    startOrStopUpdateTimer();
+
+    setWindowTitle(WebEndpoints::shownAddress() + QStringLiteral(" - Talvero ") + Identity::softwareCode
+                   + QStringLiteral(" - PROFINET / Modbus s "));
+    DialogLook::setLabelText(L_SW_Code, Identity::softwareCode);
+    DialogLook::setLabelText(L_SW_Desc, Identity::description);
+
+    Load_Language(m_context.strings(), m_context.settings().language, m_context.languageDir());
+    m_context.restoreConfiguration();
+    Set_Lang();
+    m_context.Set_Files();
+}
+
+ImageButton *TFTalveroneFirmWare::addButton(const QString &objectName, const QString &glyph, const QRect &geometry,
+                                            const QColor &hoverColor)
+{
+    auto *button = new ImageButton(this);
+    button->setObjectName(objectName);
+    button->setGlyph(glyph);
+    button->setGeometry(geometry);
+    button->setHoverColor(hoverColor);
+    connect(button, &ImageButton::clicked, this, [this, button] { Btn_SNMP_MIB_Click(button); });
+    return button;
+}
+
+void TFTalveroneFirmWare::createControls()
+{
+    setObjectName(QStringLiteral("FTalveroneFirmWare"));
+    DialogLook::apply(this);
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowCloseButtonHint);
+
+    const QColor grey = DialogLook::titleGrey();
+    const QFont bold = DialogLook::boldFont();
+    L_SW_Code = DialogLook::addLabel(this, QStringLiteral("L_SW_Code"), 16, 8, DialogLook::codeFont(), grey);
+    L_SW_Desc = DialogLook::addLabel(this, QStringLiteral("L_SW_Desc"), 16, 42, bold, grey);
+
+    LL_Update = new LinkLabel(this);
+    LL_Update->setObjectName(QStringLiteral("LL_Update"));
+    LL_Update->setGeometry(208, 19, 294, 17);
+    LL_Update->hide();
+    connect(LL_Update, &QLabel::linkActivated, this, [this](const QString &target) {
+        m_prompter.openUrl(QUrl(target, QUrl::StrictMode));
+    });
+
+    const QColor yellow = ImageButton::yellow();
+    const QColor skyBlue = ImageButton::skyBlue();
+    Btn_Info = addButton(QStringLiteral("Btn_Info"), QStringLiteral("info"), QRect(516, 8, 50, 50), yellow);
+    Btn_Opz = addButton(QStringLiteral("Btn_Opz"), QStringLiteral("options"), QRect(574, 8, 50, 50), yellow);
+    Btn_Close = addButton(QStringLiteral("Btn_Close"), QStringLiteral("close"), QRect(632, 8, 50, 50), yellow);
+
+    L_Begin = DialogLook::addLabel(this, QStringLiteral("L_Begin"), 16, 84, bold, grey);
+    Shape2 = addShape(this, QStringLiteral("Shape2"), QRect(80, 70, 348, 36), QColor(192, 192, 192), false);
+    L_Name_Conf = DialogLook::addLabel(this, QStringLiteral("L_Name_Conf"), 87, 75, DialogLook::font(), grey);
+    L_Name_Conf_L2 = DialogLook::addLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88, DialogLook::font(), grey);
+
+    auto stepLabel = [&](const QString &name, int step) {
+        return DialogLook::addLabel(this, name, 16, stepTop(step) + 16, bold, grey);
+    };
+    auto stepButton = [&](const QString &name, const QString &glyph, int left, int step, const QColor &hover) {
+        ImageButton *button = addButton(name, glyph, QRect(left, stepTop(step), 170, 36), hover);
+        button->setCaptionAlignment(Qt::AlignLeft);
+        return button;
+    };
+    L_Step_1 = stepLabel(QStringLiteral("L_Step_1"), 1);
+    Btn_New = stepButton(QStringLiteral("Btn_New"), QStringLiteral("new"), 80, 1, skyBlue);
+    Btn_Open = stepButton(QStringLiteral("Btn_Open"), QStringLiteral("open"), 258, 1, skyBlue);
+    L_Step_2 = stepLabel(QStringLiteral("L_Step_2"), 2);
+    Btn_Prm_Gen = stepButton(QStringLiteral("Btn_Prm_Gen"), QStringLiteral("parameters"), 80, 2, yellow);
+    L_Step_3 = stepLabel(QStringLiteral("L_Step_3"), 3);
+    Btn_PROFINET_XML = stepButton(QStringLiteral("Btn_PROFINET_XML"), QStringLiteral("xml"), 80, 3, yellow);
+    L_Step_4 = stepLabel(QStringLiteral("L_Step_4"), 4);
+    Btn_CreateBin = stepButton(QStringLiteral("Btn_CreateBin"), QStringLiteral("update"), 80, 4, skyBlue);
+
+    // The maker's label stands at the row of the last step.
+    L_Norvane = new ClickableLabel(this);
+    L_Norvane->setObjectName(QStringLiteral("L_Norvane"));
+    L_Norvane->setFont(bold);
+    L_Norvane->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
+    L_Norvane->move(565, L_Step_4->y());
+    DialogLook::setLabelText(L_Norvane, WebEndpoints::shownAddress());
+    connect(L_Norvane, &ClickableLabel::clicked, this, &TFTalveroneFirmWare::L_NorvaneClick);
+
+    Shape1 = addShape(this, QStringLiteral("Shape1"), separatorGeometry(lastStepTop), Qt::black, true);
+
+    Timer_Update = new QTimer(this);
+    Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+    Timer_Update->setInterval(firstUpdateInterval);
+    connect(Timer_Update, &QTimer::timeout, this, &TFTalveroneFirmWare::Timer_UpdateTimer);
+}
+
+void TFTalveroneFirmWare::createDialogs()
+{
+    // Once each, in this order; each applies its texts from the loaded table.
+    // New Configuration: comes with its own change.
+
+    // Open Configuration: comes with its own change.
+
+    m_about = new TFAbout(m_prompter, this);
+
+    // Set Communication: comes with its own change.
+
+    // Update Device: comes with its own change.
+
+    // PROFINET file name: comes with its own change.
+
+    // Software Options: comes with its own change.
+}
+
+QList<QDialog *> TFTalveroneFirmWare::dialogs() const
+{
+    QList<QDialog *> list;
+    for (QDialog *dialog : std::initializer_list<QDialog *>{m_newProject, m_openConf, m_about, m_parGen, m_bootTcp,
+                                                             m_profinetFileName, m_softOptions}) {
+        if (dialog)
+            list.append(dialog);
+    }
+    return list;
+}
+
+void TFTalveroneFirmWare::Set_Lang()
+{
+    const AppContext &c = m_context;
+    DialogLook::setLabelText(L_Begin, c.text(0));
+    DialogLook::setLabelText(L_Step_1, c.text(1));
+    DialogLook::setLabelText(L_Step_2, c.text(2));
+    DialogLook::setLabelText(L_Step_3, c.text(3));
+    DialogLook::setLabelText(L_Step_4, c.text(4));
+    Btn_Info->setToolTip(c.text(12));
+    Btn_Opz->setToolTip(c.text(13));
+    Btn_Close->setToolTip(c.text(14));
+    Btn_New->setText(c.text(17));
+    Btn_Open->setText(c.text(18));
+    Btn_Prm_Gen->setText(c.text(19));
+    Btn_CreateBin->setText(c.text(20));
+    Btn_PROFINET_XML->setText(c.text(21));
+    if (!LL_Update->target().isEmpty())
+        LL_Update->setLink(LL_Update->target(), c.text(16));
+    setConfigurationLines();
+}
+
+void TFTalveroneFirmWare::setConfigurationLines()
+{
+    const bool active = m_context.hasActiveConfiguration();
+    DialogLook::setLabelText(L_Name_Conf, m_context.text(active ? 11 : 9));
+    DialogLook::setLabelText(L_Name_Conf_L2, active ? m_context.configurationName() : m_context.text(10));
+}
+
+void TFTalveroneFirmWare::Change_Language()
+{
+    Set_Lang();
+    for (DialogFrame *dialog :
+         {m_profinetFileName, m_bootTcp, m_newProject, m_openConf, m_parGen, m_softOptions}) {
+        if (dialog)
+            dialog->Set_Lang();
+    }
+}
+
+void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
+{
+    if (sender == Btn_New) {
+        Create_New_Project();
+    } else if (sender == Btn_Open) {
+        Open_Project();
+    } else if (sender == Btn_Close) {
+        close();
+    } else if (sender == Btn_Info) {
+        m_about->exec();
+    } else if (sender == Btn_Opz) {
+        showOptions();
+    } else if (!m_context.hasActiveConfiguration()) {
+        // A fixed English text, not an entry of the string table.
+        m_prompter.error(this, QStringLiteral("Error! Project not Valid"));
+    } else if (sender == Btn_Prm_Gen) {
+        if (m_parGen)
+            m_parGen->exec();
+    } else if (sender == Btn_PROFINET_XML) {
+        PROFINET_XML();
+    } else if (sender == Btn_CreateBin) {
+        Update_Device();
+    }
+}
+
+void TFTalveroneFirmWare::Create_New_Project()
+{
+    if (m_newProject && m_newProject->exec() == QDialog::Accepted)
+        setConfigurationLines();
+}
+
+void TFTalveroneFirmWare::Open_Project()
+{
+    if (m_openConf && m_openConf->exec() == QDialog::Accepted)
+        setConfigurationLines();
+}
+
+void TFTalveroneFirmWare::PROFINET_XML()
+{
+    if (m_profinetFileName)
+        m_profinetFileName->exec();
+}
+
+void TFTalveroneFirmWare::Update_Device()
+{
+    if (m_bootTcp)
+        m_bootTcp->exec();
+}
+
+void TFTalveroneFirmWare::showOptions()
+{
+    if (!m_softOptions || m_softOptions->exec() != QDialog::Accepted)
+        return;
+    Save_Setting();
+    startOrStopUpdateTimer();
+}
+
+void TFTalveroneFirmWare::startOrStopUpdateTimer()
+{
+    const Settings &settings = m_context.settings();
+    if (settings.enableInternet && settings.enableUpdate) {
+        if (!Timer_Update->isActive())
+            Timer_Update->start();
+    }
+    else {
+        Timer_Update->stop();
+    }
+}
+
+void TFTalveroneFirmWare::Timer_UpdateTimer()
+{
+    Timer_Update->stop();
+    const bool newer = m_checkVersion && m_checkVersion();
+    if (newer) {
+        LL_Update->setLink(WebEndpoints::downloadPage(), m_context.text(16));
+        LL_Update->show();
+    } else {
+        LL_Update->hide();
+    }
+    Timer_Update->setInterval(laterUpdateInterval);
+    Timer_Update->start();
+}
+
+void TFTalveroneFirmWare::L_NorvaneClick()
+{
+    m_prompter.openUrl(WebEndpoints::homePage());
+}
+
+bool TFTalveroneFirmWare::Save_Setting()
+{
+    const WriteResult result = SettingsFile::write(m_context.settingsPath(), m_context.settings());
+    if (!result)
+        m_prompter.standardError(this, result.error);
+    return result.ok;
+}
+
+void TFTalveroneFirmWare::closeEvent(QCloseEvent *event)
+{
+    Save_Setting();
+    event->accept();
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class AppContext;
+class ClickableLabel;
+class DialogFrame;
+class ImageButton;
+class LinkLabel;
+class Prompter;
+class QDialog;
+class QFrame;
+class QLabel;
+class QTimer;
+
+// The main window: the four steps of the workflow, the Info, Options and Close
+// buttons, the configuration box and the update link.
+class TFTalveroneFirmWare : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Answers whether the maker's site offers a newer version.
+    using VersionCheck = std::function<bool()>;
+
+    struct Services
+    {
+        Prompter &prompter;
+        VersionCheck checkVersion;
+    };
+
+    static constexpr int firstUpdateInterval = 60 * 1000;
+    static constexpr int laterUpdateInterval = 2 * 60 * 60 * 1000;
+
+    TFTalveroneFirmWare(AppContext &context, Services services, QWidget *parent = nullptr);
+    ~TFTalveroneFirmWare() override;
+
+    // The one click handler of every button of the window.
+    void Btn_SNMP_MIB_Click(QObject *sender);
+    void Timer_UpdateTimer();
+    void L_NorvaneClick();
+    void Set_Lang();
+    // Re-applies the texts of every window after the string table was reloaded.
+    void Change_Language();
+    // Writes Talvero.xml; a failure is shown and the settings in memory stay.
+    bool Save_Setting();
+
+    void Create_New_Project();
+    void Open_Project();
+    void PROFINET_XML();
+    void Update_Device();
+
+    // Every dialog, in the order of their creation at start-up.
+    QList<QDialog *> dialogs() const;
+
+    // The geometry that closes the layout below the last step: the separator and
+    // the client size for a last step whose buttons stand at `lastStepTop`.
+    static QRect separatorGeometry(int lastStepTop);
+    static QSize clientSizeFor(int lastStepTop);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void FormCreate();
+    void createControls();
+    void createDialogs();
+    void showOptions();
+    void startOrStopUpdateTimer();
+    void setConfigurationLines();
+    ImageButton *addButton(const QString &objectName, const QString &glyph, const QRect &geometry,
+                           const QColor &hoverColor);
+
+    AppContext &m_context;
+    Prompter &m_prompter;
+    VersionCheck m_checkVersion;
+
+    QLabel *L_SW_Code = nullptr;
+    QLabel *L_SW_Desc = nullptr;
+    LinkLabel *LL_Update = nullptr;
+    ImageButton *Btn_Info = nullptr;
+    ImageButton *Btn_Opz = nullptr;
+    ImageButton *Btn_Close = nullptr;
+    QLabel *L_Begin = nullptr;
+    QFrame *Shape2 = nullptr;
+    QLabel *L_Name_Conf = nullptr;
+    QLabel *L_Name_Conf_L2 = nullptr;
+    QLabel *L_Step_1 = nullptr;
+    ImageButton *Btn_New = nullptr;
+    ImageButton *Btn_Open = nullptr;
+    QLabel *L_Step_2 = nullptr;
+    ImageButton *Btn_Prm_Gen = nullptr;
+    QLabel *L_Step_3 = nullptr;
+    ImageButton *Btn_PROFINET_XML = nullptr;
+    QLabel *L_Step_4 = nullptr;
+    ImageButton *Btn_CreateBin = nullptr;
+    ClickableLabel *L_Norvane = nullptr;
+    QFrame *Shape1 = nullptr;
+    QTimer *Timer_Update = nullptr;
+
+    // The dialogs, created once at start-up and shown as often as needed.
+    DialogFrame *m_newProject = nullptr;
+    DialogFrame *m_openConf = nullptr;
+    QDialog *m_about = nullptr;
+    DialogFrame *m_parGen = nullptr;
+    DialogFrame *m_bootTcp = nullptr;
+    DialogFrame *m_profinetFileName = nullptr;
+    DialogFrame *m_softOptions = nullptr;
+};
