@@ -1,0 +1,46 @@
+#include "common/AtomicFile.h"
+#include "support/TestApp.h"
+
+#include <QTest>
+
+class TestAtomicFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacesTheWholeFile();
+    void failureKeepsThePreviousFile();
+    void failureInAMissingFolder();
+};
+
+void TestAtomicFile::replacesTheWholeFile()
+{
+    TestAppDir dir;
+    dir.write(QStringLiteral("a.bin"), "a much longer previous content");
+    QVERIFY(writeFileAtomically(dir.filePath(QStringLiteral("a.bin")), "new"));
+    QCOMPARE(dir.read(QStringLiteral("a.bin")), QByteArray("new"));
+}
+
+void TestAtomicFile::failureKeepsThePreviousFile()
+{
+    // A folder standing where the file should be: fails as root too.
+    TestAppDir dir;
+    dir.mkpath(QStringLiteral("target"));
+    dir.write(QStringLiteral("target/inside"), "kept");
+    const WriteResult result = writeFileAtomically(dir.filePath(QStringLiteral("target")), "new");
+    QVERIFY(!result);
+    QVERIFY(!result.error.isEmpty());
+    QCOMPARE(dir.read(QStringLiteral("target/inside")), QByteArray("kept"));
+}
+
+void TestAtomicFile::failureInAMissingFolder()
+{
+    TestAppDir dir;
+    const WriteResult result = writeFileAtomically(dir.filePath(QStringLiteral("missing/file.xml")), "x");
+    QVERIFY(!result);
+    QVERIFY2(result.error.contains(QStringLiteral("file.xml")), qPrintable(result.error));
+    QVERIFY(!dir.exists(QStringLiteral("missing")));
+}
+
+QTEST_GUILESS_MAIN(TestAtomicFile)
+#include "test_atomicfile.moc"

@@ -1,0 +1,200 @@
+#include "lang/LanguageFile.h"
+#include "lang/ULanguage.h"
+#include "support/TestApp.h"
+
+#include <QTest>
+
+namespace {
+
+const QString pilcrow = QString(QChar(0x00B6));
+
+StringTable defaults()
+{
+    StringTable table;
+    table.Load_Default_Strings();
+    return table;
+}
+
+} // namespace
+
+class TestLanguage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void defaultTable();
+    void lineGrammar_data();
+    void lineGrammar();
+    void laterLinesWin();
+    void decoding_data();
+    void decoding();
+    void lineEnds();
+    void fallbackToEnglish_data();
+    void fallbackToEnglish();
+    void reloadStartsFromDefaults();
+    void unreadableFileKeepsDefaults();
+};
+
+void TestLanguage::defaultTable()
+{
+    const StringTable table = defaults();
+    QCOMPARE(table.count(), 2100);
+    QCOMPARE(table[0], QStringLiteral("Begin"));
+    QCOMPARE(table[9], QStringLiteral("None Configuration Opened "));
+    QCOMPARE(table[57], QStringLiteral(" / "));
+    QCOMPARE(table[196], QStringLiteral("File already exists! Do you want to overwrite the file?"));
+    QCOMPARE(table[1830], QStringLiteral("Error Modbus Slave!! Two Stop Bits must be used only with None Parity"));
+    for (int index : {5, 15, 1087, 1099, 2003, 2099})
+        QCOMPARE(table[index], QStringLiteral(" "));
+    for (int index = 0; index < table.count(); ++index)
+        QVERIFY2(!table[index].isEmpty(), qPrintable(QString::number(index)));
+}
+
+void TestLanguage::lineGrammar_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("index"); // -1: the line is ignored
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("plain") << "STR12 = Hello" << 12 << "Hello";
+    QTest::newRow("blanks around") << "  \tSTR12 = Hello  " << 12 << "Hello";
+    QTest::newRow("leading zeros") << "STR0012 = Hello" << 12 << "Hello";
+    QTest::newRow("no blank before =") << "STR12=Hello" << 1 << "Hello";
+    QTest::newRow("empty index") << "STR1=Hello" << -1 << "";
+    QTest::newRow("no =") << "STR12 Hello" << -1 << "";
+    QTest::newRow("lower case") << "str12 = Hello" << -1 << "";
+    QTest::newRow("prefix") << "XSTR12 = Hello" << -1 << "";
+    QTest::newRow("too large") << "STR2100 = x" << -1 << "";
+    QTest::newRow("last index") << "STR2099 = x" << 2099 << "x";
+    QTest::newRow("negative") << "STR-1 = x" << -1 << "";
+    QTest::newRow("letters") << "STRab = x" << -1 << "";
+    QTest::newRow("huge") << "STR99999999999999999999 = x" << -1 << "";
+    QTest::newRow("empty value") << "STR12 =" << -1 << "";
+    QTest::newRow("only a remark") << "STR12 = /#/ note" << -1 << "";
+    QTest::newRow("remark") << "STR12 = Hello /#/ note" << 12 << "Hello";
+    QTest::newRow("first = separates") << "STR12 = a=b" << 12 << "a=b";
+    QTest::newRow("between pilcrows") << "STR12 = " + pilcrow + "Page " + pilcrow << 12 << "Page ";
+    QTest::newRow("lone pilcrow") << "STR12 = " + pilcrow << 12 << "";
+    QTest::newRow("pilcrow inside") << "STR12 = Hel" + pilcrow + "lo" << 12 << "Hel";
+    QTest::newRow("empty line") << "" << -1 << "";
+    QTest::newRow("heading") << "[Deutsch]" << -1 << "";
+}
+
+void TestLanguage::lineGrammar()
+{
+    QFETCH(QString, line);
+    QFETCH(int, index);
+    QFETCH(QString, value);
+
+    StringTable table = defaults();
+    const StringTable before = table;
+    table.applyLanguageText(line);
+    for (int i = 0; i < table.count(); ++i) {
+        if (i == index)
+            QCOMPARE(table[i], value);
+        else
+            QCOMPARE(table[i], before[i]);
+    }
+}
+
+void TestLanguage::laterLinesWin()
+{
+    StringTable table = defaults();
+    table.applyLanguageText(QStringLiteral("STR12 = first\nSTR12 = second\n"));
+    QCOMPARE(table[12], QStringLiteral("second"));
+}
+
+void TestLanguage::decoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QString expected = QStringLiteral("STR12 = Gr\u00FC\u00DFe \u20AC");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + expected.toUtf8() << expected;
+    QByteArray le("\xFF\xFE");
+    QByteArray be("\xFE\xFF");
+    for (QChar c : expected) {
+        le.append(char(c.unicode() & 0xFF)).append(char(c.unicode() >> 8));
+        be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xFF));
+    }
+    QTest::newRow("utf-16 le") << le << expected;
+    QTest::newRow("utf-16 be") << be << expected;
+    QTest::newRow("windows-1252") << QByteArray("STR12 = Gr\xFC\xDF" "e \x80") << expected;
+    QTest::newRow("1252 pilcrow byte") << QByteArray("\xB6") << QString(QChar(0x00B6));
+}
+
+void TestLanguage::decoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(LanguageFile::decode(bytes), text);
+}
+
+void TestLanguage::lineEnds()
+{
+    QCOMPARE(LanguageFile::splitLines(QStringLiteral("a\r\nb\nc\rd")),
+             QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
+    QCOMPARE(LanguageFile::splitLines(QStringLiteral("a\r\r\nb")),
+             QStringList({QStringLiteral("a"), QString(), QStringLiteral("b")}));
+}
+
+void TestLanguage::fallbackToEnglish_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("withEnglishFile");
+    QTest::addColumn<QString>("expectedSetting");
+    QTest::addColumn<QString>("entry12");
+
+    QTest::newRow("own file") << "Deutsch" << true << "Deutsch" << "Information (de)";
+    QTest::newRow("missing, English file") << "Francais" << true << "English" << "Information (en)";
+    QTest::newRow("missing, no English file") << "Francais" << false << "English" << "Information";
+    QTest::newRow("name leaving the folder") << "../Deutsch" << true << "English" << "Information (en)";
+    QTest::newRow("name with a separator") << "sub/Deutsch" << false << "English" << "Information";
+    QTest::newRow("empty name") << "" << false << "English" << "Information";
+}
+
+void TestLanguage::fallbackToEnglish()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, withEnglishFile);
+    QFETCH(QString, expectedSetting);
+    QFETCH(QString, entry12);
+
+    TestAppDir dir;
+    dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR12 = Information (de)\r\n");
+    dir.write(QStringLiteral("Deutsch.lng"), "STR12 = outside\r\n");
+    dir.write(QStringLiteral("LANGUAGE/sub/Deutsch.lng"), "STR12 = below\r\n");
+    if (withEnglishFile)
+        dir.write(QStringLiteral("LANGUAGE/English.lng"), "STR12 = Information (en)\r\n");
+
+    StringTable table;
+    Load_Language(table, setting, dir.filePath(QStringLiteral("LANGUAGE")));
+    QCOMPARE(setting, expectedSetting);
+    QCOMPARE(table[12], entry12);
+    QCOMPARE(table[13], QStringLiteral("Options"));
+}
+
+void TestLanguage::reloadStartsFromDefaults()
+{
+    TestAppDir dir;
+    dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR12 = Information (de)\r\n");
+    dir.write(QStringLiteral("LANGUAGE/Italiano.lng"), "STR13 = Opzioni\r\n");
+    StringTable table;
+    QString setting = QStringLiteral("Deutsch");
+    Load_Language(table, setting, dir.filePath(QStringLiteral("LANGUAGE")));
+    setting = QStringLiteral("Italiano");
+    Load_Language(table, setting, dir.filePath(QStringLiteral("LANGUAGE")));
+    QCOMPARE(table[12], QStringLiteral("Information"));
+    QCOMPARE(table[13], QStringLiteral("Opzioni"));
+}
+
+void TestLanguage::unreadableFileKeepsDefaults()
+{
+    TestAppDir dir;
+    dir.mkpath(QStringLiteral("LANGUAGE/Deutsch.lng")); // a folder, not a file
+    StringTable table = defaults();
+    QVERIFY(!table.Load_Language_File(dir.filePath(QStringLiteral("LANGUAGE/Deutsch.lng"))));
+    QCOMPARE(table[12], QStringLiteral("Information"));
+}
+
+QTEST_GUILESS_MAIN(TestLanguage)
+#include "test_language.moc"
