@@ -56,3 +56,14 @@ std::optional<QString> XmlValues::plainText(const QDomElement &element)
     }
     return text;
 }
+
+QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value)
+{
+    QDomElement element = document.createElement(name);
+    if (!value.isEmpty() && value.trimmed().isEmpty())
+        element.appendChild(document.createCDATASection(value));
+    else
+        element.appendChild(document.createTextNode(value));
+    parent.appendChild(element);
+    return element;
+}

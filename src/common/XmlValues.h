@@ -43,3 +43,8 @@ struct XmlFileRead
     std::optional<XmlValues> values; // empty when missing, unreadable or malformed
     QString error;                   // the parser's or the system's text
 };
+
+// Appends <name>value</name> to `parent`. A value made only of white space is
+// written as a CDATA section: the reader drops white-space-only text, and such a
+// value (a configuration named with blanks) must come back as it was written.
+QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value);

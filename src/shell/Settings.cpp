@@ -19,9 +19,7 @@ const QString internetGroup = QStringLiteral("lastinternet");
 
 void appendValue(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
 {
-    QDomElement element = document.createElement(name);
-    element.appendChild(document.createTextNode(value));
-    parent.appendChild(element);
+    appendValueElement(document, parent, name, value);
 }
 
 QDomElement appendGroup(QDomDocument &document, QDomElement &parent, const QString &name)

@@ -57,7 +57,9 @@ void TestSettings::roundTrip()
 {
     Settings odd = sample();
     odd.projectName = QStringLiteral("  <A & \"B\"> \u00E8 ");
-    for (const Settings &settings : {sample(), Settings(), odd})
+    Settings blanks = sample();
+    blanks.projectName = QStringLiteral("   "); // a valid folder name
+    for (const Settings &settings : {sample(), Settings(), odd, blanks})
         QCOMPARE(SettingsFile::fromXml(SettingsFile::toXml(settings)), settings);
 }
 
