@@ -2,6 +2,32 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Our documents are two or three levels deep. The DOM builder slows down badly on
+// deep nesting, so a hand-edited file nested far deeper is refused before it.
+constexpr int maxDepth = 64;
+
+bool nestedTooDeep(const QByteArray &bytes, int *line, int *column)
+{
+    QXmlStreamReader reader(bytes);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth) {
+            *line = int(reader.lineNumber());
+            *column = int(reader.columnNumber());
+            return true;
+        }
+        if (token == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    return false; // well-formedness is the DOM builder's to report
+}
+
+} // namespace
 
 std::optional<XmlValues> XmlValues::parse(const QByteArray &bytes, QString *error)
 {
@@ -9,6 +35,14 @@ std::optional<XmlValues> XmlValues::parse(const QByteArray &bytes, QString *erro
     QString message;
     int line = 0;
     int column = 0;
+    if (nestedTooDeep(bytes, &line, &column)) {
+        if (error)
+            *error = QStringLiteral("XML error at line %1, column %2: elements nested more than %3 levels deep")
+                         .arg(line)
+                         .arg(column)
+                         .arg(maxDepth);
+        return std::nullopt;
+    }
     if (!values.m_document.setContent(bytes, &message, &line, &column)) {
         if (error)
             *error = QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(message);
