@@ -1,6 +1,8 @@
 #include "BankImage.h"
 
+#include <QStringList>
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 #include <type_traits>
 #include <variant>
