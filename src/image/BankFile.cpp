@@ -1,0 +1,40 @@
+#include "BankFile.h"
+
+#include "BankImage.h"
+#include "BankParameters.h"
+#include "common/XmlValues.h"
+
+std::optional<QByteArray> Build_Image(const QString &parGenPath, QString *error)
+{
+    Bank_Parameters record = Reset_Parameters();
+    const XmlFileRead document = XmlValues::readFile(parGenPath);
+    if (document.exists) {
+        if (!document.values) {
+            if (error)
+                *error = document.error;
+            return std::nullopt;
+        }
+        Load_Parameters(record, *document.values);
+    }
+    return Serialize_Image(record);
+}
+
+WriteResult Save_Bank_File(const QString &bankPath, const QByteArray &image)
+{
+    return writeFileAtomically(bankPath, image);
+}
+
+bool buildAndSaveBankFile(const QString &parGenPath, const QString &bankPath, QString *error)
+{
+    QString reason;
+    const std::optional<QByteArray> image = Build_Image(parGenPath, &reason);
+    if (image) {
+        const WriteResult written = Save_Bank_File(bankPath, *image);
+        if (written)
+            return true;
+        reason = written.error;
+    }
+    if (error)
+        *error = reason;
+    return false;
+}

@@ -1,0 +1,85 @@
+#include "common/XmlValues.h"
+#include "image/BankFile.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+
+namespace {
+const QByteArray Document = "<Par_Gen><PROFINET_IP4>10</PROFINET_IP4></Par_Gen>";
+const QByteArray OldImage = "the image of the previous press";
+} // namespace
+
+class TestBankFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void replacesTheBankFile();
+    void malformedDocumentLeavesTheBankFile();
+    void reportsAnUnwritableBankFile_data();
+    void reportsAnUnwritableBankFile();
+};
+
+void TestBankFile::replacesTheBankFile()
+{
+    TestAppDir dir;
+    const QString parGen = dir.write("P/ParGen.xml", Document);
+    const QString bank = dir.write("P/bin/bank.bin", OldImage);
+
+    QString error;
+    QVERIFY(buildAndSaveBankFile(parGen, bank, &error));
+    const QByteArray first = dir.read("P/bin/bank.bin");
+    QCOMPARE(first, Build_Image(parGen).value());
+    QCOMPARE(first.size(), 2048);
+
+    QVERIFY(buildAndSaveBankFile(parGen, bank, &error));
+    QCOMPARE(dir.read("P/bin/bank.bin"), first);
+    QCOMPARE(QDir(dir.filePath("P/bin")).entryList(QDir::Files | QDir::Hidden), QStringList{"bank.bin"});
+}
+
+void TestBankFile::malformedDocumentLeavesTheBankFile()
+{
+    TestAppDir dir;
+    const QByteArray malformed = "<Par_Gen><PROFINET_IP1>10</Par_Gen>";
+    const QString parGen = dir.write("P/ParGen.xml", malformed);
+    const QString bank = dir.write("P/bin/bank.bin", OldImage);
+
+    QString parserText;
+    QVERIFY(!XmlValues::parse(malformed, &parserText));
+    QString error;
+    QVERIFY(!buildAndSaveBankFile(parGen, bank, &error));
+    QCOMPARE(error, parserText);
+    QCOMPARE(dir.read("P/bin/bank.bin"), OldImage);
+    QVERIFY(!Build_Image(parGen));
+}
+
+void TestBankFile::reportsAnUnwritableBankFile_data()
+{
+    QTest::addColumn<QString>("occupant"); // what lies where bank.bin should be
+    QTest::newRow("folder in its place") << "P/bin/bank.bin/kept.txt";
+    QTest::newRow("bin folder missing") << "P/other.txt";
+}
+
+void TestBankFile::reportsAnUnwritableBankFile()
+{
+    QFETCH(QString, occupant);
+    TestAppDir dir;
+    const QString parGen = dir.write("P/ParGen.xml", Document);
+    dir.write(occupant, OldImage);
+    const QString bank = dir.filePath("P/bin/bank.bin");
+
+    QString error;
+    QVERIFY(!buildAndSaveBankFile(parGen, bank, &error));
+    QVERIFY2(error.contains(QDir::toNativeSeparators(bank)), qPrintable(error));
+    QVERIFY(!QFileInfo(bank).isFile());
+    QCOMPARE(dir.read(occupant), OldImage);
+    QStringList untouched{"ParGen.xml", occupant.section(u'/', 1, 1)};
+    untouched.sort();
+    QCOMPARE(QDir(dir.filePath("P")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             untouched);
+}
+
+QTEST_GUILESS_MAIN(TestBankFile)
+#include "tst_bankfile.moc"
