@@ -7,6 +7,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "gsdml/UProfinetFileName.h"
 #include "options/UAbout.h"
 
 #include <QCloseEvent>
@@ -167,7 +168,7 @@ void TFTalveroneFirmWare::createDialogs()
 
     // Update Device: comes with its own change.
 
-    // PROFINET file name: comes with its own change.
+    m_profinetFileName = new TFProfinetFileName(m_context, m_prompter, this);
 
     // Software Options: comes with its own change.
 }
@@ -214,8 +215,8 @@ void TFTalveroneFirmWare::setConfigurationLines()
 void TFTalveroneFirmWare::Change_Language()
 {
     Set_Lang();
-    for (DialogFrame *dialog :
-         {m_profinetFileName, m_bootTcp, m_newProject, m_openConf, m_parGen, m_softOptions}) {
+    for (DialogFrame *dialog : std::initializer_list<DialogFrame *>{m_profinetFileName, m_bootTcp, m_newProject,
+                                                                    m_openConf, m_parGen, m_softOptions}) {
         if (dialog)
             dialog->Set_Lang();
     }
@@ -260,8 +261,8 @@ void TFTalveroneFirmWare::Open_Project()
 
 void TFTalveroneFirmWare::PROFINET_XML()
 {
-    if (m_profinetFileName)
-        m_profinetFileName->exec();
+    if (m_profinetFileName->exec() == QDialog::Accepted)
+        Select_GSDML_Path(this, m_context, m_prompter, m_profinetFileName->Name_File_XML());
 }
 
 void TFTalveroneFirmWare::Update_Device()

@@ -13,6 +13,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QTimer;
+class TFProfinetFileName;
 
 // The main window: the four steps of the workflow, the Info, Options and Close
 // buttons, the configuration box and the update link.
@@ -105,6 +106,6 @@ private:
     QDialog *m_about = nullptr;
     DialogFrame *m_parGen = nullptr;
     DialogFrame *m_bootTcp = nullptr;
-    DialogFrame *m_profinetFileName = nullptr;
+    TFProfinetFileName *m_profinetFileName = nullptr;
     DialogFrame *m_softOptions = nullptr;
 };
