@@ -8,6 +8,7 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "options/UAbout.h"
+#include "options/USoftOptions.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -169,7 +170,7 @@ void TFTalveroneFirmWare::createDialogs()
 
     // PROFINET file name: comes with its own change.
 
-    // Software Options: comes with its own change.
+    m_softOptions = new TFSoftOptions(m_context, m_prompter, {[this] { Change_Language(); }, m_checkVersion}, this);
 }
 
 QList<QDialog *> TFTalveroneFirmWare::dialogs() const
