@@ -9,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLabel>
 #include <QPixmap>
 #include <QShowEvent>
@@ -33,8 +32,8 @@ QPixmap flagFor(const QString &languageDir, const QString &name)
         const QString path = languageDir + u'/' + file;
         if (!QFileInfo(path).isFile())
             continue;
-        const QPixmap pixmap = QPixmap::fromImageReader(new QImageReader(path));
-        if (!pixmap.isNull())
+        QPixmap pixmap;
+        if (pixmap.load(path))
             return pixmap.scaled(flagSize, flagSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     return QPixmap();

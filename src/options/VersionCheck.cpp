@@ -103,12 +103,12 @@ std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxB
     deadline.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!tooLong) {
-        body += reply->read(maxBytes + 1 - body.size());
-        tooLong = body.size() > maxBytes;
-    }
 
-    const bool ok = !tooLong && isSuccess(*reply);
+    bool ok = !tooLong && isSuccess(*reply);
+    if (ok) {
+        body += reply->read(maxBytes + 1 - body.size());
+        ok = body.size() <= maxBytes;
+    }
     delete reply;
     if (!ok)
         return std::nullopt;
