@@ -1,5 +1,6 @@
 #include "common/AppContext.h"
 #include "common/Prompter.h"
+#include "options/VersionCheck.h"
 #include "shell/UTalveroneFirmWare.h"
 
 #include <QApplication>
@@ -11,7 +12,7 @@ int main(int argc, char *argv[])
 
     AppContext context(QCoreApplication::applicationDirPath());
     QtPrompter prompter;
-    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }});
+    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return VersionCheck::Check_Version(); }});
     mainWindow.show();
     return QApplication::exec();
 }

@@ -9,6 +9,7 @@
 #include "common/Prompter.h"
 #include "gsdml/UProfinetFileName.h"
 #include "options/UAbout.h"
+#include "options/USoftOptions.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -170,7 +171,7 @@ void TFTalveroneFirmWare::createDialogs()
 
     m_profinetFileName = new TFProfinetFileName(m_context, m_prompter, this);
 
-    // Software Options: comes with its own change.
+    m_softOptions = new TFSoftOptions(m_context, m_prompter, {[this] { Change_Language(); }, m_checkVersion}, this);
 }
 
 QList<QDialog *> TFTalveroneFirmWare::dialogs() const

@@ -1,0 +1,124 @@
+#include "VersionCheck.h"
+
+#include "common/NumberText.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTimer>
+
+namespace VersionCheck {
+namespace {
+
+// Blanks and control characters, as the site's replies are compared.
+QString trimmed(const QString &text)
+{
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text[first].unicode() <= 32)
+        ++first;
+    while (last > first && text[last - 1].unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+QNetworkRequest plainGet(const QUrl &url)
+{
+    QNetworkRequest request(url);
+    // One request per connection, no cookies kept or sent, no redirects followed.
+    request.setRawHeader("Connection", "close");
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    return request;
+}
+
+bool isSuccess(const QNetworkReply &reply)
+{
+    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
+}
+
+} // namespace
+
+int Conv_Version(const QString &Ver_str)
+{
+    const qsizetype blank = Ver_str.indexOf(u' ');
+    const QString version = trimmed(blank < 0 ? Ver_str : Ver_str.mid(blank + 1));
+    if (version.size() < 5)
+        return -1;
+    const QString digits = version.left(1) + version.mid(2, 3);
+    return NumberText::parse(digits).value_or(-1);
+}
+
+bool announcesNewerVersion(const QString &replyBody, const QString &localVersion)
+{
+    const QString reply = trimmed(replyBody);
+    if (reply.isEmpty() || reply.toUpper() == QLatin1String("VER. 0.000"))
+        return false;
+    const int local = Conv_Version(localVersion);
+    const int remote = Conv_Version(reply);
+    return local != -1 && remote != -1 && remote > local;
+}
+
+QUrl requestUrl(const Server &server)
+{
+    QUrl url = WebEndpoints::versionCheck(server.host);
+    url.setPort(server.port);
+    return url;
+}
+
+std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
+{
+    QNetworkAccessManager manager;
+    QNetworkReply *reply = manager.get(plainGet(url));
+    reply->setReadBufferSize(maxBytes + 1);
+
+    QByteArray body;
+    bool tooLong = false;
+    auto refuseLongBody = [&] {
+        tooLong = true;
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes)
+            refuseLongBody();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
+        body += reply->read(maxBytes + 1 - body.size());
+        if (body.size() > maxBytes)
+            refuseLongBody();
+    });
+
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline.start(timeoutMs);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+
+    bool ok = !tooLong && isSuccess(*reply);
+    if (ok) {
+        body += reply->read(maxBytes + 1 - body.size());
+        ok = body.size() <= maxBytes;
+    }
+    delete reply;
+    if (!ok)
+        return std::nullopt;
+    return body;
+}
+
+bool Check_Version(const Server &server, int timeoutMs)
+{
+    const std::optional<QByteArray> body = fetchReply(requestUrl(server), timeoutMs);
+    return body && announcesNewerVersion(QString::fromUtf8(*body));
+}
+
+} // namespace VersionCheck

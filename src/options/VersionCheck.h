@@ -1,0 +1,44 @@
+#pragma once
+
+#include "common/Identity.h"
+#include "shell/WebEndpoints.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+// Asks the maker's site whether a newer version of this software exists.
+namespace VersionCheck {
+
+constexpr int defaultTimeoutMs = 10 * 1000;
+// The reply is a short text; anything longer is not a reply of the site.
+constexpr qint64 maxReplyBytes = 4 * 1024;
+
+// Where the check is sent; a port of -1 is the default port of http.
+struct Server
+{
+    QString host = WebEndpoints::makerHost();
+    int port = -1;
+};
+
+// The number made of the digits of a version text "d.ddd" (1207 for "1.207"),
+// taken after the first blank; -1 when the text is no version.
+int Conv_Version(const QString &Ver_str);
+
+// The reply rules: true when the body of the site's reply announces a version
+// newer than `localVersion`. An empty reply and "VER. 0.000" announce nothing.
+bool announcesNewerVersion(const QString &replyBody, const QString &localVersion = Identity::softwareVersion);
+
+QUrl requestUrl(const Server &server);
+
+// The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long;
+// nothing on any failure, a timeout or a longer body. While it waits, windows
+// keep painting but no user input is acted on.
+std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs,
+                                     qint64 maxBytes = maxReplyBytes);
+
+// The whole check; every failure answers false.
+bool Check_Version(const Server &server = Server(), int timeoutMs = defaultTimeoutMs);
+
+} // namespace VersionCheck
