@@ -8,6 +8,7 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "gsdml/UProfinetFileName.h"
+#include "image/BankFile.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 
@@ -268,6 +269,13 @@ void TFTalveroneFirmWare::PROFINET_XML()
 
 void TFTalveroneFirmWare::Update_Device()
 {
+    // The image is written before the dialog opens; an image that cannot be
+    // built or written ends the step, so the updater never gets a stale file.
+    QString error;
+    if (!buildAndSaveBankFile(m_context.parGenPath(), m_context.bankPath(), &error)) {
+        m_prompter.standardError(this, error);
+        return;
+    }
     if (m_bootTcp)
         m_bootTcp->exec();
 }
