@@ -1,5 +1,7 @@
 #include "UTalveroneFirmWare.h"
 
+#include "UNew_Project.h"
+#include "UOpenConf.h"
 #include "WebEndpoints.h"
 #include "common/AppContext.h"
 #include "common/DialogLook.h"
@@ -157,9 +159,8 @@ void TFTalveroneFirmWare::createControls()
 void TFTalveroneFirmWare::createDialogs()
 {
     // Once each, in this order; each applies its texts from the loaded table.
-    // New Configuration: comes with its own change.
-
-    // Open Configuration: comes with its own change.
+    m_newProject = new TFNew_Project(m_context, m_prompter, this);
+    m_openConf = new TFOpenConf(m_context, m_prompter, this);
 
     m_about = new TFAbout(m_prompter, this);
 
@@ -214,7 +215,7 @@ void TFTalveroneFirmWare::setConfigurationLines()
 void TFTalveroneFirmWare::Change_Language()
 {
     Set_Lang();
-    for (DialogFrame *dialog :
+    for (DialogFrame *dialog : std::initializer_list<DialogFrame *>
          {m_profinetFileName, m_bootTcp, m_newProject, m_openConf, m_parGen, m_softOptions}) {
         if (dialog)
             dialog->Set_Lang();
@@ -254,8 +255,12 @@ void TFTalveroneFirmWare::Create_New_Project()
 
 void TFTalveroneFirmWare::Open_Project()
 {
-    if (m_openConf && m_openConf->exec() == QDialog::Accepted)
-        setConfigurationLines();
+    if (!m_openConf || m_openConf->exec() != QDialog::Accepted)
+        return;
+    // The folder is not checked again: it was listed a moment ago.
+    m_context.activateConfiguration(m_openConf->Name_Conf());
+    setConfigurationLines();
+    m_context.Set_Files();
 }
 
 void TFTalveroneFirmWare::PROFINET_XML()
