@@ -125,7 +125,7 @@ void TestConfigurationSteps::openConfiguration_data()
 
     QTest::newRow("empty PROJECTS, OK") << QStringList() << QString() << QString() << QStringLiteral("Btn_OK")
                                         << QString();
-    QTest::newRow("empty folder opened") << QStringList{QStringLiteral("Plant A"), QStringLiteral("Empty")}
+    QTest::newRow("empty folder opened") << QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}
                                          << QString() << QStringLiteral("Empty") << QStringLiteral("Btn_OK")
                                          << QStringLiteral("Empty");
     QTest::newRow("Cancel keeps the active one")
