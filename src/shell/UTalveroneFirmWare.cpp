@@ -1,5 +1,7 @@
 #include "UTalveroneFirmWare.h"
 
+#include "UNew_Project.h"
+#include "UOpenConf.h"
 #include "WebEndpoints.h"
 #include "common/AppContext.h"
 #include "common/DialogLook.h"
@@ -160,9 +162,8 @@ void TFTalveroneFirmWare::createControls()
 void TFTalveroneFirmWare::createDialogs()
 {
     // Once each, in this order; each applies its texts from the loaded table.
-    // New Configuration: comes with its own change.
-
-    // Open Configuration: comes with its own change.
+    m_newProject = new TFNew_Project(m_context, m_prompter, this);
+    m_openConf = new TFOpenConf(m_context, m_prompter, this);
 
     m_about = new TFAbout(m_prompter, this);
 
@@ -257,8 +258,12 @@ void TFTalveroneFirmWare::Create_New_Project()
 
 void TFTalveroneFirmWare::Open_Project()
 {
-    if (m_openConf && m_openConf->exec() == QDialog::Accepted)
-        setConfigurationLines();
+    if (!m_openConf || m_openConf->exec() != QDialog::Accepted)
+        return;
+    // The folder is not checked again: it was listed a moment ago.
+    m_context.activateConfiguration(m_openConf->Name_Conf());
+    setConfigurationLines();
+    m_context.Set_Files();
 }
 
 void TFTalveroneFirmWare::PROFINET_XML()

@@ -14,6 +14,7 @@ class QFrame;
 class QLabel;
 class QTimer;
 class TFProfinetFileName;
+class TFOpenConf;
 
 // The main window: the four steps of the workflow, the Info, Options and Close
 // buttons, the configuration box and the update link.
@@ -102,7 +103,7 @@ private:
 
     // The dialogs, created once at start-up and shown as often as needed.
     DialogFrame *m_newProject = nullptr;
-    DialogFrame *m_openConf = nullptr;
+    TFOpenConf *m_openConf = nullptr;
     QDialog *m_about = nullptr;
     DialogFrame *m_parGen = nullptr;
     DialogFrame *m_bootTcp = nullptr;

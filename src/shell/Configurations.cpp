@@ -1,0 +1,48 @@
+#include "Configurations.h"
+
+#include "lang/ULanguage.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace Configurations {
+
+CreateResult create(const QString &projectsDir, const QString &name)
+{
+    if (name.isEmpty())
+        return CreateResult::EmptyName;
+    // Checked before the folder test, so "." and ".." are refused like "a/b".
+    if (!isPlainFileName(name))
+        return CreateResult::CannotCreate;
+    const QDir projects(projectsDir);
+    if (QFileInfo(projects.filePath(name)).isDir())
+        return CreateResult::AlreadyExists;
+    if (!projects.mkdir(name))
+        return CreateResult::CannotCreate;
+    QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"));
+    return CreateResult::Created;
+}
+
+QStringList Load_Existing_Configuration(const QString &projectsDir)
+{
+    // QDir::entryList would sort by name; the iterator keeps the file system's order.
+    QStringList names;
+    QDirIterator it(projectsDir, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+int Search_Open_Conf(const QStringList &names, const QString &name)
+{
+    for (int i = 0; i < names.size(); ++i) {
+        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace Configurations

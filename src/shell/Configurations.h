@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The configurations: one folder each under PROJECTS. The rules here serve the
+// two dialogs and the command-line tool alike.
+namespace Configurations {
+
+// The outcome of creating a configuration. A refusal's value is the index of the
+// string that tells the user why.
+enum class CreateResult : int {
+    Created = -1,
+    CannotCreate = 43,
+    AlreadyExists = 44,
+    EmptyName = 45,
+};
+
+// Creates the project folder `projectsDir`/`name`, the name exactly as given,
+// and its empty bin folder. Refusals, first match wins: an empty name; a name
+// that is not a plain folder name (it would leave PROJECTS); a folder of that
+// name that already exists (in whatever letter case the file system treats as
+// the same); a folder that cannot be created. A bin folder that cannot be
+// created is not reported.
+CreateResult create(const QString &projectsDir, const QString &name);
+
+// The names of the configurations: every folder in `projectsDir` except hidden
+// ones, in the order the file system lists them.
+QStringList Load_Existing_Configuration(const QString &projectsDir);
+
+// The index of the first of `names` equal to `name` regardless of letter case,
+// or -1.
+int Search_Open_Conf(const QStringList &names, const QString &name);
+
+} // namespace Configurations

@@ -1,0 +1,106 @@
+#include "UOpenConf.h"
+
+#include "Configurations.h"
+#include "common/AppContext.h"
+#include "common/ImageButton.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QResizeEvent>
+
+namespace {
+
+// The list keeps these margins and the buttons their distance from the right
+// edge as the window is resized.
+constexpr int listTop = 94;
+constexpr int margin = 16;
+constexpr int listGapAbovePanel = 6;
+constexpr int okFromRight = 244;
+constexpr int cancelFromRight = 126;
+
+} // namespace
+
+TFOpenConf::TFOpenConf(AppContext &context, Prompter &prompter, QWidget *parent)
+    : DialogFrame(context, prompter, parent)
+{
+    FormCreate();
+}
+
+void TFOpenConf::FormCreate()
+{
+    setObjectName(QStringLiteral("FOpenConf"));
+    setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+    Label1 = DialogLook::addLabel(this, QStringLiteral("Label1"), 16, 70);
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+
+    Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 133);
+    Btn_OK->setGlyph(QStringLiteral("ok"));
+    connect(Btn_OK, &ImageButton::clicked, this, &QDialog::accept);
+    Btn_Cancel = addPanelButton(QStringLiteral("Btn_Cancel"), 251);
+    Btn_Cancel->setGlyph(QStringLiteral("cancel"));
+    connect(Btn_Cancel, &ImageButton::clicked, this, &QDialog::reject);
+
+    setClientSize(377, 351, true);
+    // Small enough to shrink, large enough to keep both buttons and some list.
+    setMinimumSize(260, 180);
+    placeControls();
+    Set_Lang();
+}
+
+void TFOpenConf::Set_Lang()
+{
+    setWindowTitle(m_context.text(46));
+    DialogLook::setLabelText(L_SW_Desc, m_context.text(47));
+    DialogLook::setLabelText(Label1, m_context.text(48));
+    Btn_OK->setText(m_context.text(49));
+    Btn_Cancel->setText(m_context.text(50));
+}
+
+void TFOpenConf::showEvent(QShowEvent *event)
+{
+    FormShow();
+    DialogFrame::showEvent(event);
+}
+
+void TFOpenConf::FormShow()
+{
+    SL = Configurations::Load_Existing_Configuration(m_context.projectsDir());
+    ListBox1->clear();
+    ListBox1->addItems(SL);
+
+    const QString active = m_context.hasActiveConfiguration() ? m_context.configurationName() : QString();
+    int index = Configurations::Search_Open_Conf(SL, active);
+    if (index < 0 && !SL.isEmpty())
+        index = 0;
+    if (index >= 0) {
+        ListBox1->setCurrentRow(index);
+        m_nameConf = SL[index];
+    }
+}
+
+void TFOpenConf::ListBox1Click()
+{
+    const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+    if (!selected.isEmpty())
+        m_nameConf = selected.constFirst()->text();
+}
+
+void TFOpenConf::resizeEvent(QResizeEvent *event)
+{
+    DialogFrame::resizeEvent(event);
+    placeControls();
+}
+
+void TFOpenConf::placeControls()
+{
+    const int w = width();
+    const int h = height();
+    const int panelTop = h - DialogLook::buttonPanelHeight;
+    ListBox1->setGeometry(margin, listTop, w - 2 * margin, panelTop - listGapAbovePanel - listTop);
+    Btn_OK->move(w - okFromRight, Btn_OK->y());
+    Btn_Cancel->move(w - cancelFromRight, Btn_Cancel->y());
+}

@@ -1,0 +1,168 @@
+#include "shell/Configurations.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTest>
+
+using Configurations::CreateResult;
+
+namespace {
+
+// Whether the file system of the test folder treats "Plant A" and "PLANT A" as
+// the same name.
+bool foldsCase()
+{
+    TestAppDir dir;
+    dir.mkpath(QStringLiteral("Plant A"));
+    return QFileInfo(dir.filePath(QStringLiteral("PLANT A"))).isDir();
+}
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestConfigurations : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void createsFolderAndBin_data();
+    void createsFolderAndBin();
+    void refusals_data();
+    void refusals();
+    void listsFoldersOnly();
+    void listsNothingWithoutProjects();
+    void searchOpenConf_data();
+    void searchOpenConf();
+};
+
+void TestConfigurations::createsFolderAndBin_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("plain") << QStringLiteral("Plant A");
+    QTest::newRow("blanks kept") << QStringLiteral("  Plant  A");
+    QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd");
+}
+
+void TestConfigurations::createsFolderAndBin()
+{
+    QFETCH(QString, name);
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS"));
+
+    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name), CreateResult::Created);
+
+    QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin"))).isDir());
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{name});
+    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin")))
+                .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+void TestConfigurations::refusals_data()
+{
+    QTest::addColumn<QStringList>("folders"); // made before, relative to the application folder
+    QTest::addColumn<QString>("fileInTheWay");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<CreateResult>("expected");
+
+    const QStringList projects{QStringLiteral("PROJECTS")};
+    const QStringList plantA{QStringLiteral("PROJECTS/Plant A")};
+    const QStringList withA{QStringLiteral("PROJECTS/a")};
+    QTest::newRow("empty") << projects << QString() << QString() << CreateResult::EmptyName;
+    QTest::newRow("empty before a missing PROJECTS") << QStringList() << QString() << QString()
+                                                     << CreateResult::EmptyName;
+    QTest::newRow("exists") << plantA << QString() << QStringLiteral("Plant A") << CreateResult::AlreadyExists;
+    QTest::newRow("exists in another case")
+        << plantA << QString() << QStringLiteral("PLANT A")
+        << (foldsCase() ? CreateResult::AlreadyExists : CreateResult::Created);
+    QTest::newRow("a file in the way") << projects << QStringLiteral("PROJECTS/Plant A")
+                                       << QStringLiteral("Plant A") << CreateResult::CannotCreate;
+    QTest::newRow("PROJECTS missing") << QStringList() << QString() << QStringLiteral("Plant A")
+                                      << CreateResult::CannotCreate;
+    QTest::newRow("slash") << withA << QString() << QStringLiteral("a/b") << CreateResult::CannotCreate;
+    QTest::newRow("backslash") << withA << QString() << QStringLiteral("a\\b") << CreateResult::CannotCreate;
+    QTest::newRow("leading slash") << projects << QString() << QStringLiteral("/x") << CreateResult::CannotCreate;
+    QTest::newRow("dot") << projects << QString() << QStringLiteral(".") << CreateResult::CannotCreate;
+    QTest::newRow("dot dot") << projects << QString() << QStringLiteral("..") << CreateResult::CannotCreate;
+}
+
+void TestConfigurations::refusals()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, fileInTheWay);
+    QFETCH(QString, name);
+    QFETCH(CreateResult, expected);
+    TestAppDir app;
+    for (const QString &folder : folders)
+        app.mkpath(folder);
+    if (!fileInTheWay.isEmpty())
+        app.write(fileInTheWay, "x");
+    const auto entriesBefore = [&app] {
+        QStringList all;
+        QDirIterator it(app.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            all.append(it.next());
+        all.sort();
+        return all;
+    };
+    const QStringList before = entriesBefore();
+
+    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name), expected);
+
+    if (expected != CreateResult::Created)
+        QCOMPARE(entriesBefore(), before); // nothing made anywhere
+}
+
+void TestConfigurations::listsFoldersOnly()
+{
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    app.mkpath(QStringLiteral("PROJECTS/Empty"));
+    app.mkpath(QStringLiteral("PROJECTS/.hidden"));
+    app.write(QStringLiteral("PROJECTS/notes.txt"), "x");
+    app.write(QStringLiteral("PROJECTS/.hidden.txt"), "x");
+
+    const QStringList names = Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS")));
+
+    QCOMPARE(sorted(names), (QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}));
+}
+
+void TestConfigurations::listsNothingWithoutProjects()
+{
+    TestAppDir app;
+    QVERIFY(Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS"))).isEmpty());
+}
+
+void TestConfigurations::searchOpenConf_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("expected");
+
+    const QStringList names{QStringLiteral("Alpha"), QStringLiteral("plant a"), QStringLiteral("Plant A")};
+    QTest::newRow("exact") << names << QStringLiteral("Alpha") << 0;
+    QTest::newRow("other case, first match") << names << QStringLiteral("PLANT A") << 1;
+    QTest::newRow("non-ASCII case") << QStringList{QStringLiteral("SÜD")} << QStringLiteral("süd") << 0;
+    QTest::newRow("prefix only") << names << QStringLiteral("Plant") << -1;
+    QTest::newRow("empty name") << names << QString() << -1;
+    QTest::newRow("empty list") << QStringList() << QStringLiteral("Alpha") << -1;
+}
+
+void TestConfigurations::searchOpenConf()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, name);
+    QFETCH(int, expected);
+    QCOMPARE(Configurations::Search_Open_Conf(names, name), expected);
+}
+
+QTEST_GUILESS_MAIN(TestConfigurations)
+#include "tst_configurations.moc"

@@ -1,0 +1,195 @@
+#include "common/AppContext.h"
+#include "shell/Configurations.h"
+#include "shell/UOpenConf.h"
+#include "support/FakePrompter.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QTest>
+
+namespace {
+
+// A fresh application folder with the given configuration folders and an Open
+// Configuration dialog on it.
+struct Fixture
+{
+    explicit Fixture(const QStringList &folders = {})
+    {
+        context.createAppFolders();
+        context.strings().Load_Default_Strings();
+        for (const QString &folder : folders)
+            app.mkpath(QStringLiteral("PROJECTS/") + folder);
+    }
+
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        return dialog.findChild<T *>(QLatin1String(name));
+    }
+    QListWidget *list() const { return control<QListWidget>("ListBox1"); }
+
+    QStringList items() const
+    {
+        QStringList texts;
+        for (int i = 0; i < list()->count(); ++i)
+            texts.append(list()->item(i)->text());
+        return texts;
+    }
+    QString selected() const
+    {
+        const auto selection = list()->selectedItems();
+        return selection.size() == 1 ? selection.constFirst()->text() : QString();
+    }
+
+    void showDialog()
+    {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    }
+
+    TestAppDir app;
+    AppContext context{app.path()};
+    FakePrompter prompter;
+    TFOpenConf dialog{context, prompter};
+};
+
+QStringList sorted(QStringList names)
+{
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestOpenConf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layoutFollowsSize_data();
+    void layoutFollowsSize();
+    void listsConfigurationFolders();
+    void relistsAtEachShowing();
+    void preselection_data();
+    void preselection();
+    void emptyListSelectsNothing();
+    void selectionByMouseAndKeyboard();
+};
+
+void TestOpenConf::layoutFollowsSize_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QRect>("list");
+    QTest::addColumn<int>("okLeft");
+    QTest::addColumn<int>("cancelLeft");
+    QTest::newRow("initial") << QSize() << QRect(16, 94, 345, 211) << 133 << 251;
+    QTest::newRow("larger") << QSize(600, 500) << QRect(16, 94, 568, 360) << 356 << 474;
+    QTest::newRow("smaller") << QSize(300, 250) << QRect(16, 94, 268, 110) << 56 << 174;
+}
+
+void TestOpenConf::layoutFollowsSize()
+{
+    QFETCH(QSize, size);
+    QFETCH(QRect, list);
+    QFETCH(int, okLeft);
+    QFETCH(int, cancelLeft);
+    Fixture f;
+    f.showDialog();
+    QCOMPARE(f.dialog.size(), QSize(377, 351));
+    QVERIFY(f.dialog.maximumSize() != f.dialog.minimumSize());
+    if (size.isValid())
+        f.dialog.resize(size);
+    const QSize now = f.dialog.size();
+
+    QCOMPARE(f.list()->geometry(), list);
+    QCOMPARE(f.control("P_Buttons")->geometry(), QRect(0, now.height() - 40, now.width(), 40));
+    QCOMPARE(f.control("Btn_OK")->geometry(), QRect(okLeft, 6, 110, 28));
+    QCOMPARE(f.control("Btn_Cancel")->geometry(), QRect(cancelLeft, 6, 110, 28));
+    QCOMPARE(f.control("Label1")->pos(), QPoint(16, 70));
+}
+
+void TestOpenConf::listsConfigurationFolders()
+{
+    Fixture f({QStringLiteral("Plant A"), QStringLiteral("Empty"), QStringLiteral(".hidden")});
+    f.app.write(QStringLiteral("PROJECTS/notes.txt"), "x");
+    f.app.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"), "<Par_Gen/>");
+
+    f.showDialog();
+
+    QCOMPARE(sorted(f.items()), (QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}));
+    // The file system's order, not one of ours.
+    QCOMPARE(f.items(), Configurations::Load_Existing_Configuration(f.context.projectsDir()));
+}
+
+void TestOpenConf::relistsAtEachShowing()
+{
+    Fixture f({QStringLiteral("Alpha")});
+    f.showDialog();
+    f.dialog.reject();
+    f.app.mkpath(QStringLiteral("PROJECTS/Beta"));
+    QDir(f.app.filePath(QStringLiteral("PROJECTS/Alpha"))).removeRecursively();
+
+    f.showDialog();
+
+    QCOMPARE(f.items(), QStringList{QStringLiteral("Beta")});
+    QCOMPARE(f.dialog.Name_Conf(), QStringLiteral("Beta"));
+}
+
+void TestOpenConf::preselection_data()
+{
+    QTest::addColumn<QString>("active");
+    QTest::addColumn<QString>("expected"); // empty: the first item listed
+
+    // Several rows with different targets, so a preselection that always took
+    // the first item fails whatever order the file system lists them in.
+    QTest::newRow("other case: Plant A as plant a") << QStringLiteral("Plant A") << QStringLiteral("plant a");
+    QTest::newRow("other case: ALPHA") << QStringLiteral("ALPHA") << QStringLiteral("Alpha");
+    QTest::newRow("same case: Zulu") << QStringLiteral("Zulu") << QStringLiteral("Zulu");
+    QTest::newRow("none active") << QString() << QString();
+    QTest::newRow("active not listed") << QStringLiteral("Gone") << QString();
+}
+
+void TestOpenConf::preselection()
+{
+    QFETCH(QString, active);
+    QFETCH(QString, expected);
+    Fixture f({QStringLiteral("Alpha"), QStringLiteral("plant a"), QStringLiteral("Zulu")});
+    f.context.activateConfiguration(active);
+
+    f.showDialog();
+
+    const QString want = expected.isEmpty() ? f.items().constFirst() : expected;
+    QCOMPARE(f.selected(), want);
+    QCOMPARE(f.dialog.Name_Conf(), want);
+}
+
+void TestOpenConf::emptyListSelectsNothing()
+{
+    Fixture f;
+    f.showDialog();
+    QCOMPARE(f.list()->count(), 0);
+    TestUi::click(f.control("Btn_OK"));
+    QCOMPARE(f.dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(f.dialog.Name_Conf(), QString());
+}
+
+void TestOpenConf::selectionByMouseAndKeyboard()
+{
+    Fixture f({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
+    f.showDialog();
+    QListWidget *list = f.list();
+    const QStringList items = f.items();
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      list->visualItemRect(list->item(2)).center());
+    QCOMPARE(f.dialog.Name_Conf(), items[2]);
+
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(f.dialog.Name_Conf(), items[1]);
+    QCOMPARE(f.selected(), items[1]);
+}
+
+QTEST_MAIN(TestOpenConf)
+#include "tst_uopenconf.moc"
