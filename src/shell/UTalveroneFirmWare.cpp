@@ -8,6 +8,7 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "options/UAbout.h"
+#include "params/UParGen.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -163,7 +164,7 @@ void TFTalveroneFirmWare::createDialogs()
 
     m_about = new TFAbout(m_prompter, this);
 
-    // Set Communication: comes with its own change.
+    m_parGen = new TFParGen(m_context, m_prompter, this);
 
     // Update Device: comes with its own change.
 
