@@ -58,7 +58,8 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(frame, 3, 3);
     }
 
-    const int glyphSize = qMin(height() - 8, 32);
+    // A tiny button (the 11-pixel collapse and expand buttons) is all glyph.
+    const int glyphSize = height() <= 16 ? height() : qMin(height() - 8, 32);
     QRect glyphRect;
     if (!m_glyph.isEmpty() && glyphSize > 0) {
         const bool centred = text().isEmpty() || m_captionAlignment & Qt::AlignHCenter;

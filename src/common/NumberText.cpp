@@ -1,5 +1,7 @@
 #include "NumberText.h"
 
+#include <limits>
+
 namespace NumberText {
 
 std::optional<qint32> parse(const QString &text)

@@ -13,6 +13,7 @@
 #include "image/BankFile.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
+#include "params/UParGen.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -167,7 +168,7 @@ void TFTalveroneFirmWare::createDialogs()
 
     m_about = new TFAbout(m_prompter, this);
 
-    // Set Communication: comes with its own change.
+    m_parGen = new TFParGen(m_context, m_prompter, this);
 
     // Update Device: comes with its own change.
 

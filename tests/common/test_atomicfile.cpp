@@ -1,5 +1,8 @@
 #include "common/AtomicFile.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
+
+#include <QDir>
 
 #include <QTest>
 
@@ -11,6 +14,7 @@ private slots:
     void replacesTheWholeFile();
     void failureKeepsThePreviousFile();
     void failureInAMissingFolder();
+    void shortWriteKeepsThePreviousFile();
 };
 
 void TestAtomicFile::replacesTheWholeFile()
@@ -40,6 +44,26 @@ void TestAtomicFile::failureInAMissingFolder()
     QVERIFY(!result);
     QVERIFY2(result.error.contains(QStringLiteral("file.xml")), qPrintable(result.error));
     QVERIFY(!dir.exists(QStringLiteral("missing")));
+}
+
+void TestAtomicFile::shortWriteKeepsThePreviousFile()
+{
+#ifdef Q_OS_UNIX
+    TestAppDir dir;
+    const QString path = dir.write("a.xml", "previous");
+    WriteResult result;
+    {
+        FileSizeLimit limit(64);
+        QVERIFY(limit.isActive());
+        result = writeFileAtomically(path, QByteArray(700, 'n'));
+    }
+    QVERIFY(!result.ok);
+    QVERIFY2(result.error.contains("File too large"), qPrintable(result.error));
+    QCOMPARE(dir.read("a.xml"), QByteArray("previous"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.xml"});
+#else
+    QSKIP("needs a file size limit");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestAtomicFile)

@@ -1,0 +1,252 @@
+#include "ParGenDocument.h"
+
+#include "common/Identity.h"
+#include "common/NumberText.h"
+#include "common/XmlValues.h"
+
+#include <QDomDocument>
+#include <functional>
+
+ParGenValues ParGenValues::noFileDefaults()
+{
+    ParGenValues values;
+    values.readInputRegisters = true;
+    return values;
+}
+
+bool ParGenValues::operator==(const ParGenValues &other) const
+{
+    for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
+        if (ParGenDocument::text(*this, element) != ParGenDocument::text(other, element))
+            return false;
+    }
+    return true;
+}
+
+namespace ParGenDocument {
+
+namespace {
+
+using V = ParGenValues;
+
+const QString rootName = QStringLiteral("Par_Gen");
+
+bool inRange(const QString &number, int min, int max)
+{
+    const std::optional<qint32> value = NumberText::parse(number);
+    return value && *value >= min && *value <= max;
+}
+
+struct Check
+{
+    int message;
+    std::function<bool(const V &)> passes;
+};
+
+Check octet(int message, QString V::*field, bool onlyWithGateway = false)
+{
+    return {message, [field, onlyWithGateway](const V &v) {
+                return (onlyWithGateway && !v.gatewayEnabled) || inRange(v.*field, 0, 255);
+            }};
+}
+
+const std::vector<Check> &checks()
+{
+    static const std::vector<Check> list = {
+        octet(152, &V::ip1),
+        octet(153, &V::ip2),
+        octet(154, &V::ip3),
+        octet(155, &V::ip4),
+        octet(156, &V::subnetMask1),
+        octet(157, &V::subnetMask2),
+        octet(158, &V::subnetMask3),
+        octet(159, &V::subnetMask4),
+        octet(160, &V::gateway1, true),
+        octet(161, &V::gateway2, true),
+        octet(162, &V::gateway3, true),
+        octet(163, &V::gateway4, true),
+        {1830, [](const V &v) { return !(v.stopBits > 0 && v.parity > 0); }},
+        {177, [](const V &v) { return inRange(v.slaveId, 1, 247); }},
+        {166, [](const V &v) { return inRange(v.bytesIn, 1, 1439); }},
+        {167, [](const V &v) { return inRange(v.bytesOut, 1, 1439); }},
+    };
+    return list;
+}
+
+int listIndex(const QString &text, int current, const QStringList &list)
+{
+    const std::optional<qint32> index = NumberText::parse(text);
+    if (!index)
+        return current;
+    return *index >= 0 && *index < list.size() ? *index : -1;
+}
+
+} // namespace
+
+const QStringList &serialList()
+{
+    static const QStringList list = {QStringLiteral("RS232"), QStringLiteral("RS485")};
+    return list;
+}
+
+const QStringList &baudList()
+{
+    static const QStringList list = {QStringLiteral("1200"),   QStringLiteral("2400"),   QStringLiteral("4800"),
+                                     QStringLiteral("9600"),   QStringLiteral("19200"),  QStringLiteral("38400"),
+                                     QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("230400"),
+                                     QStringLiteral("460800")};
+    return list;
+}
+
+const QStringList &parityList()
+{
+    static const QStringList list = {QStringLiteral("NONE"), QStringLiteral("ODD"), QStringLiteral("EVEN")};
+    return list;
+}
+
+const QStringList &stopBitsList()
+{
+    static const QStringList list = {QStringLiteral("1 Stop Bit"), QStringLiteral("2 Stop Bits")};
+    return list;
+}
+
+const std::vector<Element> &elements()
+{
+    static const std::vector<Element> list = {
+        {QStringLiteral("PROFINET_IP1"), &V::ip1},
+        {QStringLiteral("PROFINET_IP2"), &V::ip2},
+        {QStringLiteral("PROFINET_IP3"), &V::ip3},
+        {QStringLiteral("PROFINET_IP4"), &V::ip4},
+        {QStringLiteral("PROFINET_SM1"), &V::subnetMask1},
+        {QStringLiteral("PROFINET_SM2"), &V::subnetMask2},
+        {QStringLiteral("PROFINET_SM3"), &V::subnetMask3},
+        {QStringLiteral("PROFINET_SM4"), &V::subnetMask4},
+        {QStringLiteral("PROFINET_GAT1"), &V::gateway1},
+        {QStringLiteral("PROFINET_GAT2"), &V::gateway2},
+        {QStringLiteral("PROFINET_GAT3"), &V::gateway3},
+        {QStringLiteral("PROFINET_GAT4"), &V::gateway4},
+        {QStringLiteral("PROFINET_EN_GAT"), &V::gatewayEnabled},
+        {QStringLiteral("PROFINET_PORT"), std::monostate()},
+        {QStringLiteral("PROFINET_NAME_STA"), &V::stationName},
+        {QStringLiteral("MODBUS_SLAVE_NB_IN"), &V::bytesIn},
+        {QStringLiteral("MODBUS_SLAVE_NB_OUT"), &V::bytesOut},
+        {QStringLiteral("MODBUS_SLAVE_SERIAL"), &V::serial, &serialList()},
+        {QStringLiteral("MODBUS_SLAVE_BAUDRATE"), &V::baudRate, &baudList()},
+        {QStringLiteral("MODBUS_SLAVE_PARITY"), &V::parity, &parityList()},
+        {QStringLiteral("MODBUS_SLAVE_STOPBITS"), &V::stopBits, &stopBitsList()},
+        {QStringLiteral("MODBUS_SLAVE_IDDEVICE"), &V::slaveId},
+        {QStringLiteral("MODBUS_SLAVE_READ_INPUT_REG"), &V::readInputRegisters},
+    };
+    return list;
+}
+
+const Element *findElement(const QString &name)
+{
+    for (const Element &element : elements()) {
+        if (element.name == name)
+            return &element;
+    }
+    return nullptr;
+}
+
+const Element &elementOf(const Field &field)
+{
+    for (const Element &element : elements()) {
+        if (element.field == field)
+            return element;
+    }
+    Q_UNREACHABLE();
+}
+
+void setText(ParGenValues &values, const Element &element, const QString &text)
+{
+    if (const auto *field = std::get_if<QString V::*>(&element.field))
+        values.*(*field) = text;
+    else if (const auto *index = std::get_if<int V::*>(&element.field))
+        values.*(*index) = listIndex(text, values.*(*index), *element.list);
+    else if (const auto *flag = std::get_if<bool V::*>(&element.field))
+        values.*(*flag) = text == QLatin1String("1");
+}
+
+bool setText(ParGenValues &values, const QString &name, const QString &text)
+{
+    const Element *element = findElement(name);
+    if (element)
+        setText(values, *element, text);
+    return element != nullptr;
+}
+
+QString text(const ParGenValues &values, const Element &element)
+{
+    if (const auto *field = std::get_if<QString V::*>(&element.field))
+        return values.*(*field);
+    if (const auto *index = std::get_if<int V::*>(&element.field))
+        return QString::number(values.*(*index));
+    if (const auto *flag = std::get_if<bool V::*>(&element.field))
+        return values.*(*flag) ? QStringLiteral("1") : QStringLiteral("0");
+    return fixedPort;
+}
+
+ParGenValues fromXmlValues(const XmlValues &xml)
+{
+    ParGenValues values;
+    for (const Element &element : elements()) {
+        if (const std::optional<QString> value = xml.text(element.name))
+            setText(values, element, *value);
+    }
+    return values;
+}
+
+std::optional<ParGenValues> fromXml(const QByteArray &bytes, QString *error)
+{
+    const std::optional<XmlValues> xml = XmlValues::parse(bytes, error);
+    if (!xml)
+        return std::nullopt;
+    return fromXmlValues(*xml);
+}
+
+QByteArray toXml(const ParGenValues &values)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(rootName);
+    document.appendChild(root);
+    document.appendChild(document.createComment(QStringLiteral("SW_VERSION = ") + Identity::softwareVersion));
+    for (const Element &element : elements()) {
+        QDomElement child = document.createElement(element.name);
+        child.appendChild(document.createTextNode(text(values, element)));
+        root.appendChild(child);
+    }
+    return document.toByteArray(1);
+}
+
+LoadResult load(const QString &path)
+{
+    LoadResult result;
+    const XmlFileRead file = XmlValues::readFile(path);
+    if (!file.exists) {
+        result.values = ParGenValues::noFileDefaults();
+    } else if (file.values) {
+        result.status = LoadResult::Status::Read;
+        result.values = fromXmlValues(*file.values);
+    } else {
+        result.status = LoadResult::Status::Failed;
+        result.error = file.error;
+    }
+    return result;
+}
+
+WriteResult save(const QString &path, const ParGenValues &values)
+{
+    return writeFileAtomically(path, toXml(values));
+}
+
+std::optional<int> firstFailedCheck(const ParGenValues &values)
+{
+    for (const Check &check : checks()) {
+        if (!check.passes(values))
+            return check.message;
+    }
+    return std::nullopt;
+}
+
+} // namespace ParGenDocument

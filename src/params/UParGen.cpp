@@ -1,0 +1,418 @@
+#include "UParGen.h"
+
+#include "StationNameEdit.h"
+#include "common/AppContext.h"
+#include "common/ImageButton.h"
+#include "common/Prompter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <algorithm>
+
+namespace {
+
+using V = ParGenValues;
+
+constexpr int groupLeft = 8;
+constexpr int groupWidth = 296;
+constexpr int profinetTop = 70;
+constexpr int groupGap = 6;
+constexpr int collapsedHeight = 26;
+constexpr int groupBottomMargin = 15;
+constexpr int editHeight = 21;
+constexpr int listHeight = 22;
+constexpr int checkBoxHeight = 17;
+// The lowest control of each group: its bottom edge sets the expanded height.
+constexpr int bytesOutTop = 310;
+constexpr int readInputRegistersTop = 194;
+constexpr int buttonsGap = 13;
+constexpr int clientBottomMargin = 54;
+constexpr int okLeft = 68;
+constexpr int cancelLeft = 192;
+constexpr QSize buttonSize(112, 28);
+constexpr int addressLefts[] = {16, 82, 148, 214};
+constexpr int dotLefts[] = {77, 143, 209};
+constexpr int addressWidth = 60;
+
+// What the entries hold before the first opening.
+ParGenValues creationValues()
+{
+    ParGenValues values;
+    values.bytesIn = values.bytesOut = values.slaveId = QStringLiteral("0");
+    return values;
+}
+
+QString controlText(const QWidget *control)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(control))
+        return edit->text();
+    if (const auto *list = qobject_cast<const QComboBox *>(control))
+        return QString::number(list->currentIndex());
+    const auto *box = qobject_cast<const QCheckBox *>(control);
+    return box && box->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+void showText(QWidget *control, const QString &text)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(control))
+        edit->setText(text);
+    else if (auto *list = qobject_cast<QComboBox *>(control))
+        list->setCurrentIndex(text.toInt());
+    else if (auto *box = qobject_cast<QCheckBox *>(control))
+        box->setChecked(text == QLatin1String("1"));
+}
+
+ImageButton *addGlyphButton(QWidget *parent, const QString &name, const QString &glyph)
+{
+    auto *button = new ImageButton(parent);
+    button->setObjectName(name);
+    button->setGlyph(glyph);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(280, 10, 11, 11);
+    return button;
+}
+
+} // namespace
+
+TFParGen::Layout TFParGen::layoutFor(bool profinetExpanded, bool modbusExpanded)
+{
+    Layout layout{};
+    layout.profinetHeight = profinetExpanded ? bytesOutTop + editHeight + groupBottomMargin : collapsedHeight;
+    layout.modbusTop = profinetTop + layout.profinetHeight + groupGap;
+    layout.modbusHeight =
+        modbusExpanded ? readInputRegistersTop + checkBoxHeight + groupBottomMargin : collapsedHeight;
+    const int modbusBottom = layout.modbusTop + layout.modbusHeight;
+    layout.buttonsTop = modbusBottom + buttonsGap;
+    layout.clientHeight = modbusBottom + clientBottomMargin;
+    return layout;
+}
+
+TFParGen::TFParGen(AppContext &context, Prompter &prompter, QWidget *parent)
+    : DialogFrame(context, prompter, parent)
+{
+    FormCreate();
+}
+
+void TFParGen::FormCreate()
+{
+    setObjectName(QStringLiteral("FParGen"));
+    // The buttons stand right below the groups instead.
+    P_Buttons->hide();
+    createProfinetGroup();
+    createModbusGroup();
+
+    Btn_OK = new ImageButton(this);
+    Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
+    Btn_OK->setGlyph(QStringLiteral("ok"));
+    Btn_OK->resize(buttonSize);
+    connect(Btn_OK, &ImageButton::clicked, this, &TFParGen::Btn_OK_Click);
+    Btn_Cancel = new ImageButton(this);
+    Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
+    Btn_Cancel->setGlyph(QStringLiteral("cancel"));
+    Btn_Cancel->resize(buttonSize);
+    connect(Btn_Cancel, &ImageButton::clicked, this, &TFParGen::Btn_Cancel_Click);
+
+    showValues(creationValues());
+    Is_Change = false;
+    Collapse_Expand_Creation();
+    Move_GroupBoxs();
+    Set_Lang();
+}
+
+void TFParGen::createProfinetGroup()
+{
+    GB_PROFINET = new QGroupBox(this);
+    GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
+    QWidget *g = GB_PROFINET;
+
+    L_PROFINET_IP_Add = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_IP_Add"), 16, 24);
+    addAddressRow(g, QStringLiteral("IP"), 43, {&V::ip1, &V::ip2, &V::ip3, &V::ip4});
+    L_PROFINET_Subnet_Mask = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_Subnet_Mask"), 16, 79);
+    addAddressRow(g, QStringLiteral("SM"), 98, {&V::subnetMask1, &V::subnetMask2, &V::subnetMask3, &V::subnetMask4});
+    CB_EN_GAT = addCheckBox(g, QStringLiteral("CB_EN_GAT"), 16, 134, 97, &V::gatewayEnabled);
+    addAddressRow(g, QStringLiteral("GAT"), 154, {&V::gateway1, &V::gateway2, &V::gateway3, &V::gateway4});
+    for (QLineEdit *edit : m_addressChain)
+        edit->installEventFilter(this);
+
+    L_PROFINET_Port = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_Port"), 16, 191);
+    E_PORT = addEdit(g, QStringLiteral("E_PORT"), 82, 188, 192, std::monostate());
+    E_PORT->setEnabled(false);
+
+    L_PROFINET_Name_Station = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_Name_Station"), 16, 223);
+    E_Profinet_Name_Station = new StationNameEdit(g);
+    bindEdit(E_Profinet_Name_Station, QStringLiteral("E_Profinet_Name_Station"), 16, 242, 258, &V::stationName);
+
+    L_PROFINET_Byte_IN = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_Byte_IN"), 16, 279);
+    addEdit(g, QStringLiteral("E_NB_IN_PROFINET"), 147, 276, 126, &V::bytesIn);
+    L_PROFINET_Byte_OUT = DialogLook::addLabel(g, QStringLiteral("L_PROFINET_Byte_OUT"), 16, 313);
+    addEdit(g, QStringLiteral("E_NB_OUT_PROFINET"), 147, bytesOutTop, 126, &V::bytesOut);
+
+    Btn_PROFINET_Collapse = addGlyphButton(g, QStringLiteral("Btn_PROFINET_Collapse"), QStringLiteral("collapse"));
+    Btn_PROFINET_Expande = addGlyphButton(g, QStringLiteral("Btn_PROFINET_Expande"), QStringLiteral("expand"));
+    connect(Btn_PROFINET_Collapse, &ImageButton::clicked, this, [this] { Btn_GB_Collapse(GB_PROFINET); });
+    connect(Btn_PROFINET_Expande, &ImageButton::clicked, this, [this] { Btn_GB_Expande(GB_PROFINET); });
+}
+
+void TFParGen::createModbusGroup()
+{
+    GB_Modbus_Slave = new QGroupBox(this);
+    GB_Modbus_Slave->setObjectName(QStringLiteral("GB_Modbus_Slave"));
+    QWidget *g = GB_Modbus_Slave;
+
+    L_ModSlave_Serial = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Serial"), 16, 24);
+    CB_Serial_Modbus_Slave = addList(g, QStringLiteral("CB_Serial_Modbus_Slave"), 82, 21,
+                                     ParGenDocument::serialList(), &V::serial);
+    L_ModSlave_Baud = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Baud"), 16, 58);
+    addList(g, QStringLiteral("CB_Baud_Modbus_Slave"), 82, 55, ParGenDocument::baudList(), &V::baudRate);
+    L_ModSlave_Par = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Par"), 16, 92);
+    addList(g, QStringLiteral("CB_Par_Modbus_Slave"), 82, 89, ParGenDocument::parityList(), &V::parity);
+    L_ModSlave_StopBits = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_StopBits"), 16, 126);
+    addList(g, QStringLiteral("CB_Stop_Modbus_Slave"), 82, 123, ParGenDocument::stopBitsList(), &V::stopBits);
+    L_ModSlave_IDDev = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_IDDev"), 16, 160);
+    addEdit(g, QStringLiteral("E_ID_Modbus_Slave"), 82, 157, 192, &V::slaveId);
+    CB_Read_IR = addCheckBox(g, QStringLiteral("CB_Read_IR"), 16, readInputRegistersTop, 261, &V::readInputRegisters);
+
+    Btn_Modbus_Slave_Collapse =
+        addGlyphButton(g, QStringLiteral("Btn_Modbus_Slave_Collapse"), QStringLiteral("collapse"));
+    Btn_Modbus_Slave_Expande = addGlyphButton(g, QStringLiteral("Btn_Modbus_Slave_Expande"), QStringLiteral("expand"));
+    connect(Btn_Modbus_Slave_Collapse, &ImageButton::clicked, this, [this] { Btn_GB_Collapse(GB_Modbus_Slave); });
+    connect(Btn_Modbus_Slave_Expande, &ImageButton::clicked, this, [this] { Btn_GB_Expande(GB_Modbus_Slave); });
+}
+
+QLineEdit *TFParGen::addEdit(QWidget *parent, const QString &name, int left, int top, int width,
+                             ParGenDocument::Field field)
+{
+    return bindEdit(new QLineEdit(parent), name, left, top, width, field);
+}
+
+QLineEdit *TFParGen::bindEdit(QLineEdit *edit, const QString &name, int left, int top, int width,
+                              ParGenDocument::Field field)
+{
+    edit->setObjectName(name);
+    edit->setGeometry(left, top, width, editHeight);
+    m_bindings.push_back({field, edit});
+    connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
+    return edit;
+}
+
+QComboBox *TFParGen::addList(QWidget *parent, const QString &name, int left, int top, const QStringList &entries,
+                             int ParGenValues::*field)
+{
+    auto *list = new QComboBox(parent);
+    list->setObjectName(name);
+    list->setGeometry(left, top, 192, listHeight);
+    list->addItems(entries);
+    m_bindings.push_back({field, list});
+    connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
+    return list;
+}
+
+QCheckBox *TFParGen::addCheckBox(QWidget *parent, const QString &name, int left, int top, int width,
+                                 bool ParGenValues::*field)
+{
+    auto *box = new QCheckBox(parent);
+    box->setObjectName(name);
+    box->setGeometry(left, top, width, checkBoxHeight);
+    m_bindings.push_back({field, box});
+    connect(box, &QCheckBox::clicked, this, &TFParGen::On_Change);
+    return box;
+}
+
+void TFParGen::addAddressRow(QWidget *parent, const QString &role, int top,
+                             std::initializer_list<QString ParGenValues::*> fields)
+{
+    int column = 0;
+    for (QString V::*field : fields) {
+        m_addressChain.push_back(addEdit(parent, QStringLiteral("E_%1%2").arg(role).arg(column + 1),
+                                         addressLefts[column], top, addressWidth, field));
+        ++column;
+    }
+    // The dots between the octets stand 3 pixels lower than the fields.
+    for (int i = 0; i < 3; ++i) {
+        QLabel *dot = DialogLook::addLabel(parent, QStringLiteral("dot_%1%2").arg(role).arg(i + 1), dotLefts[i], top + 3);
+        DialogLook::setLabelText(dot, QStringLiteral("."));
+    }
+}
+
+void TFParGen::Set_Lang()
+{
+    const AppContext &c = m_context;
+    setWindowTitle(c.text(86));
+    DialogLook::setLabelText(L_SW_Desc, c.text(87));
+    GB_PROFINET->setTitle(c.text(88));
+    DialogLook::setLabelText(L_PROFINET_IP_Add, c.text(89));
+    DialogLook::setLabelText(L_PROFINET_Subnet_Mask, c.text(90));
+    CB_EN_GAT->setText(c.text(91));
+    DialogLook::setLabelText(L_PROFINET_Port, c.text(92));
+    DialogLook::setLabelText(L_PROFINET_Name_Station, c.text(93));
+    DialogLook::setLabelText(L_PROFINET_Byte_IN, c.text(97));
+    DialogLook::setLabelText(L_PROFINET_Byte_OUT, c.text(98));
+    GB_Modbus_Slave->setTitle(c.text(120));
+    DialogLook::setLabelText(L_ModSlave_Serial, c.text(121));
+    DialogLook::setLabelText(L_ModSlave_Baud, c.text(122));
+    DialogLook::setLabelText(L_ModSlave_Par, c.text(123));
+    DialogLook::setLabelText(L_ModSlave_StopBits, c.text(1829));
+    DialogLook::setLabelText(L_ModSlave_IDDev, c.text(124));
+    CB_Read_IR->setText(c.text(968));
+    Btn_OK->setText(c.text(149));
+    Btn_Cancel->setText(c.text(150));
+    for (ImageButton *button : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
+        button->setToolTip(c.text(978));
+    for (ImageButton *button : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
+        button->setToolTip(c.text(979));
+}
+
+void TFParGen::Collapse_Expand_Creation()
+{
+    Btn_PROFINET_Collapse->setVisible(GB_PROFINET_Visible);
+    Btn_PROFINET_Expande->setVisible(!GB_PROFINET_Visible);
+    Btn_Modbus_Slave_Collapse->setVisible(GB_Modbus_Slave_Visible);
+    Btn_Modbus_Slave_Expande->setVisible(!GB_Modbus_Slave_Visible);
+}
+
+void TFParGen::Move_GroupBoxs()
+{
+    const Layout layout = layoutFor(GB_PROFINET_Visible, GB_Modbus_Slave_Visible);
+    GB_PROFINET->setGeometry(groupLeft, profinetTop, groupWidth, layout.profinetHeight);
+    GB_PROFINET->show();
+    GB_Modbus_Slave->setGeometry(groupLeft, layout.modbusTop, groupWidth, layout.modbusHeight);
+    GB_Modbus_Slave->show();
+    Btn_OK->move(okLeft, layout.buttonsTop);
+    Btn_Cancel->move(cancelLeft, layout.buttonsTop);
+    setClientSize(clientWidth, layout.clientHeight);
+}
+
+void TFParGen::Btn_GB_Collapse(QGroupBox *group) { setExpanded(group, false); }
+
+void TFParGen::Btn_GB_Expande(QGroupBox *group) { setExpanded(group, true); }
+
+void TFParGen::setExpanded(QGroupBox *group, bool expanded)
+{
+    // The first row would show inside the caption strip of a collapsed group.
+    if (group == GB_PROFINET) {
+        L_PROFINET_IP_Add->setVisible(expanded);
+        GB_PROFINET_Visible = expanded;
+    } else {
+        L_ModSlave_Serial->setVisible(expanded);
+        CB_Serial_Modbus_Slave->setVisible(expanded);
+        GB_Modbus_Slave_Visible = expanded;
+    }
+    Collapse_Expand_Creation();
+    Move_GroupBoxs();
+}
+
+void TFParGen::showValues(const ParGenValues &values)
+{
+    for (const Binding &binding : m_bindings)
+        showText(binding.control, ParGenDocument::text(values, ParGenDocument::elementOf(binding.field)));
+}
+
+ParGenValues TFParGen::values() const
+{
+    ParGenValues values;
+    for (const Binding &binding : m_bindings)
+        ParGenDocument::setText(values, ParGenDocument::elementOf(binding.field), controlText(binding.control));
+    return values;
+}
+
+void TFParGen::showEvent(QShowEvent *event)
+{
+    moveToScreenCentre();
+    FormShow();
+    DialogFrame::showEvent(event);
+}
+
+void TFParGen::FormShow()
+{
+    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context.parGenPath());
+    if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
+        // The entries stay as they were.
+        m_prompter.standardError(this, loaded.error);
+    } else {
+        showValues(loaded.values);
+        Is_Change = false;
+    }
+    Move_GroupBoxs();
+}
+
+void TFParGen::moveToScreenCentre()
+{
+    if (const QScreen *target = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(target->geometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void TFParGen::changeEvent(QEvent *event)
+{
+    DialogFrame::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void TFParGen::FormActivate()
+{
+    if (y() < 0)
+        move(x(), 0);
+}
+
+void TFParGen::keyPressEvent(QKeyEvent *event)
+{
+    // Neither Enter nor Escape closes this dialog.
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    DialogFrame::keyPressEvent(event);
+}
+
+bool TFParGen::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
+        return KeyPress(static_cast<QWidget *>(watched));
+    return DialogFrame::eventFilter(watched, event);
+}
+
+bool TFParGen::KeyPress(QWidget *edit)
+{
+    const auto current = std::find(m_addressChain.begin(), m_addressChain.end(), edit);
+    if (current != m_addressChain.end() && current + 1 != m_addressChain.end()) {
+        QLineEdit *next = *(current + 1);
+        if (next->isVisible() && next->isEnabled())
+            next->setFocus(Qt::TabFocusReason);
+    }
+    return true; // the "." itself never reaches the field
+}
+
+void TFParGen::Btn_OK_Click()
+{
+    if (!Controllo_Dati())
+        return;
+    const WriteResult written = ParGenDocument::save(m_context.parGenPath(), values());
+    if (!written) {
+        m_prompter.standardError(this, written.error);
+        return;
+    }
+    accept();
+}
+
+void TFParGen::Btn_Cancel_Click()
+{
+    if (Is_Change && !m_prompter.question(this, m_context.text(187)))
+        return;
+    reject();
+}
+
+bool TFParGen::Controllo_Dati()
+{
+    const std::optional<int> failure = ParGenDocument::firstFailedCheck(values());
+    if (failure)
+        m_prompter.error(this, m_context.text(*failure));
+    return !failure;
+}

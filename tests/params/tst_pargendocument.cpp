@@ -1,0 +1,299 @@
+#include "params/ParGenDocument.h"
+#include "support/TestApp.h"
+
+#include "common/XmlValues.h"
+
+#include <QTest>
+
+namespace {
+
+const QByteArray allDefaults = "<Par_Gen>\n"
+                               " <PROFINET_IP1>192</PROFINET_IP1>\n"
+                               " <PROFINET_IP2>168</PROFINET_IP2>\n"
+                               " <PROFINET_IP3>0</PROFINET_IP3>\n"
+                               " <PROFINET_IP4>5</PROFINET_IP4>\n"
+                               " <PROFINET_SM1>255</PROFINET_SM1>\n"
+                               " <PROFINET_SM2>255</PROFINET_SM2>\n"
+                               " <PROFINET_SM3>255</PROFINET_SM3>\n"
+                               " <PROFINET_SM4>0</PROFINET_SM4>\n"
+                               " <PROFINET_GAT1>192</PROFINET_GAT1>\n"
+                               " <PROFINET_GAT2>168</PROFINET_GAT2>\n"
+                               " <PROFINET_GAT3>0</PROFINET_GAT3>\n"
+                               " <PROFINET_GAT4>1</PROFINET_GAT4>\n"
+                               " <PROFINET_EN_GAT>0</PROFINET_EN_GAT>\n"
+                               " <PROFINET_PORT>34964</PROFINET_PORT>\n"
+                               " <PROFINET_NAME_STA>devicename1</PROFINET_NAME_STA>\n"
+                               " <MODBUS_SLAVE_NB_IN>512</MODBUS_SLAVE_NB_IN>\n"
+                               " <MODBUS_SLAVE_NB_OUT>512</MODBUS_SLAVE_NB_OUT>\n"
+                               " <MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL>\n"
+                               " <MODBUS_SLAVE_BAUDRATE>7</MODBUS_SLAVE_BAUDRATE>\n"
+                               " <MODBUS_SLAVE_PARITY>0</MODBUS_SLAVE_PARITY>\n"
+                               " <MODBUS_SLAVE_STOPBITS>0</MODBUS_SLAVE_STOPBITS>\n"
+                               " <MODBUS_SLAVE_IDDEVICE>10</MODBUS_SLAVE_IDDEVICE>\n"
+                               " <MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG>\n"
+                               "</Par_Gen>\n"
+                               "<!--SW_VERSION = 1.207-->\n";
+
+// Every field set apart from its default and from the others.
+ParGenValues distinctValues()
+{
+    ParGenValues v;
+    v.ip1 = "1", v.ip2 = "2", v.ip3 = "3", v.ip4 = "4";
+    v.subnetMask1 = "5", v.subnetMask2 = "6", v.subnetMask3 = "7", v.subnetMask4 = "8";
+    v.gateway1 = "9", v.gateway2 = "10", v.gateway3 = "11", v.gateway4 = "12";
+    v.gatewayEnabled = true;
+    v.stationName = "Plc & <Line> \u00e9";
+    v.bytesIn = "13", v.bytesOut = "abc";
+    v.serial = 1, v.baudRate = 9, v.parity = 2, v.stopBits = 1;
+    v.slaveId = "+14";
+    v.readInputRegisters = false;
+    return v;
+}
+
+const QByteArray distinctDocument = "<Par_Gen>\n"
+                                    " <PROFINET_IP1>1</PROFINET_IP1>\n"
+                                    " <PROFINET_IP2>2</PROFINET_IP2>\n"
+                                    " <PROFINET_IP3>3</PROFINET_IP3>\n"
+                                    " <PROFINET_IP4>4</PROFINET_IP4>\n"
+                                    " <PROFINET_SM1>5</PROFINET_SM1>\n"
+                                    " <PROFINET_SM2>6</PROFINET_SM2>\n"
+                                    " <PROFINET_SM3>7</PROFINET_SM3>\n"
+                                    " <PROFINET_SM4>8</PROFINET_SM4>\n"
+                                    " <PROFINET_GAT1>9</PROFINET_GAT1>\n"
+                                    " <PROFINET_GAT2>10</PROFINET_GAT2>\n"
+                                    " <PROFINET_GAT3>11</PROFINET_GAT3>\n"
+                                    " <PROFINET_GAT4>12</PROFINET_GAT4>\n"
+                                    " <PROFINET_EN_GAT>1</PROFINET_EN_GAT>\n"
+                                    " <PROFINET_PORT>34964</PROFINET_PORT>\n"
+                                    " <PROFINET_NAME_STA>Plc &amp; &lt;Line> \xc3\xa9</PROFINET_NAME_STA>\n"
+                                    " <MODBUS_SLAVE_NB_IN>13</MODBUS_SLAVE_NB_IN>\n"
+                                    " <MODBUS_SLAVE_NB_OUT>abc</MODBUS_SLAVE_NB_OUT>\n"
+                                    " <MODBUS_SLAVE_SERIAL>1</MODBUS_SLAVE_SERIAL>\n"
+                                    " <MODBUS_SLAVE_BAUDRATE>9</MODBUS_SLAVE_BAUDRATE>\n"
+                                    " <MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY>\n"
+                                    " <MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>\n"
+                                    " <MODBUS_SLAVE_IDDEVICE>+14</MODBUS_SLAVE_IDDEVICE>\n"
+                                    " <MODBUS_SLAVE_READ_INPUT_REG>0</MODBUS_SLAVE_READ_INPUT_REG>\n"
+                                    "</Par_Gen>\n"
+                                    "<!--SW_VERSION = 1.207-->\n";
+
+ParGenValues read(const QByteArray &bytes)
+{
+    QString error;
+    const std::optional<ParGenValues> values = ParGenDocument::fromXml(bytes, &error);
+    if (!values)
+        qFatal("fixture is not well-formed: %s", qPrintable(error));
+    return *values;
+}
+
+QString elementText(const ParGenValues &values, const QString &name)
+{
+    return ParGenDocument::text(values, *ParGenDocument::findElement(name));
+}
+
+} // namespace
+
+class TestParGenDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writesAllDefaultsDocument();
+    void writesAndReadsEveryElement();
+    void missingElementsAndMissingFile();
+    void portIsFixed();
+    void listIndexes_data();
+    void listIndexes();
+    void flags_data();
+    void flags();
+    void firstOfDuplicatesCountsAndUnknownElementsGo();
+    void rootIsTheFirstTopLevelNode_data();
+    void rootIsTheFirstTopLevelNode();
+    void malformedDocument();
+    void saveReplacesTheWholeFile();
+    void failedSaveIsReported();
+};
+
+void TestParGenDocument::writesAllDefaultsDocument()
+{
+    QCOMPARE(ParGenDocument::toXml(ParGenValues::noFileDefaults()), allDefaults);
+}
+
+void TestParGenDocument::writesAndReadsEveryElement()
+{
+    const ParGenValues values = distinctValues();
+    QCOMPARE(ParGenDocument::toXml(values), distinctDocument);
+    QVERIFY(read(distinctDocument) == values);
+    QCOMPARE(read(distinctDocument).stationName, values.stationName);
+}
+
+void TestParGenDocument::missingElementsAndMissingFile()
+{
+    const ParGenValues missing = read("<Par_Gen/>");
+    QVERIFY(!missing.readInputRegisters);
+    QByteArray expected = allDefaults;
+    expected.replace("<MODBUS_SLAVE_READ_INPUT_REG>1<", "<MODBUS_SLAVE_READ_INPUT_REG>0<");
+    QCOMPARE(ParGenDocument::toXml(missing), expected);
+
+    TestAppDir dir;
+    const ParGenDocument::LoadResult noFile = ParGenDocument::load(dir.filePath("ParGen.xml"));
+    QCOMPARE(noFile.status, ParGenDocument::LoadResult::Status::NoFile);
+    QCOMPARE(ParGenDocument::toXml(noFile.values), allDefaults);
+
+    // An element that holds more than text is unreadable and keeps its default.
+    const ParGenValues nested = read("<Par_Gen><PROFINET_IP1><a>7</a></PROFINET_IP1><PROFINET_IP2>9</PROFINET_IP2>"
+                                     "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>");
+    QCOMPARE(nested.ip1, QStringLiteral("192"));
+    QCOMPARE(nested.ip2, QStringLiteral("9"));
+    QVERIFY(nested.readInputRegisters);
+}
+
+void TestParGenDocument::portIsFixed()
+{
+    const ParGenValues values = read("<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>");
+    QCOMPARE(elementText(values, "PROFINET_PORT"), QStringLiteral("34964"));
+    QVERIFY(ParGenDocument::toXml(values).contains("<PROFINET_PORT>34964</PROFINET_PORT>"));
+}
+
+void TestParGenDocument::listIndexes_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("baud last entry") << "MODBUS_SLAVE_BAUDRATE" << "9" << "9";
+    QTest::newRow("baud past the end") << "MODBUS_SLAVE_BAUDRATE" << "10" << "-1";
+    QTest::newRow("baud far out") << "MODBUS_SLAVE_BAUDRATE" << "12" << "-1";
+    QTest::newRow("baud negative") << "MODBUS_SLAVE_BAUDRATE" << "-3" << "-1";
+    QTest::newRow("baud not a number") << "MODBUS_SLAVE_BAUDRATE" << "fast" << "7";
+    QTest::newRow("baud empty") << "MODBUS_SLAVE_BAUDRATE" << "" << "7";
+    QTest::newRow("baud leading blank") << "MODBUS_SLAVE_BAUDRATE" << " 3" << "3";
+    QTest::newRow("serial past the end") << "MODBUS_SLAVE_SERIAL" << "2" << "-1";
+    QTest::newRow("parity last entry") << "MODBUS_SLAVE_PARITY" << "2" << "2";
+    QTest::newRow("parity past the end") << "MODBUS_SLAVE_PARITY" << "3" << "-1";
+    QTest::newRow("stop bits past the end") << "MODBUS_SLAVE_STOPBITS" << "2" << "-1";
+}
+
+void TestParGenDocument::listIndexes()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, stored);
+    QFETCH(QString, read);
+    const QString document = QStringLiteral("<Par_Gen><%1>%2</%1></Par_Gen>").arg(element, stored);
+    const ParGenValues values = ::read(document.toUtf8());
+    QCOMPARE(elementText(values, element), read);
+    const QByteArray written = ParGenDocument::toXml(values);
+    QVERIFY(written.contains(QStringLiteral("<%1>%2</%1>").arg(element, read).toUtf8()));
+}
+
+void TestParGenDocument::flags_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<bool>("set");
+    QTest::newRow("one") << "1" << true;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("two") << "2" << false;
+    QTest::newRow("leading zero") << "01" << false;
+    QTest::newRow("blank after") << "1 " << false;
+    QTest::newRow("true") << "true" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestParGenDocument::flags()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, set);
+    const QString document = QStringLiteral("<Par_Gen><PROFINET_EN_GAT>%1</PROFINET_EN_GAT>"
+                                            "<MODBUS_SLAVE_READ_INPUT_REG>%1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>")
+                                 .arg(stored);
+    const ParGenValues values = read(document.toUtf8());
+    QCOMPARE(values.gatewayEnabled, set);
+    QCOMPARE(values.readInputRegisters, set);
+}
+
+void TestParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()
+{
+    const ParGenValues values = read("<Par_Gen>"
+                                     "<MODBUS_SLAVE_IDDEVICE>33</MODBUS_SLAVE_IDDEVICE>"
+                                     "<MODBUS_SLAVE_SWAPBYTES>1</MODBUS_SLAVE_SWAPBYTES>"
+                                     "<PROFINET_IP1>11</PROFINET_IP1>"
+                                     "<PROFINET_IP1>22</PROFINET_IP1>"
+                                     "<profinet_ip2>44</profinet_ip2>"
+                                     "</Par_Gen>");
+    QCOMPARE(values.ip1, QStringLiteral("11"));
+    QCOMPARE(values.ip2, QStringLiteral("168"));
+    QCOMPARE(values.slaveId, QStringLiteral("33"));
+    const QByteArray written = ParGenDocument::toXml(values);
+    QVERIFY(!written.contains("SWAPBYTES"));
+    QVERIFY(!written.contains("profinet_ip2"));
+    QCOMPARE(written.count("<PROFINET_IP1>"), 1);
+}
+
+void TestParGenDocument::rootIsTheFirstTopLevelNode_data()
+{
+    const QByteArray body = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>"
+                            "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>";
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("root first") << body << true;
+    QTest::newRow("root of another name") << QByteArray(body).replace("Par_Gen", "Other") << true;
+    QTest::newRow("declaration first") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body << false;
+    QTest::newRow("comment first") << "<!--SW_VERSION = 1.207-->" + body << false;
+    QTest::newRow("processing instruction first") << "<?style x?>" + body << false;
+}
+
+void TestParGenDocument::rootIsTheFirstTopLevelNode()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, read);
+    const ParGenValues values = ::read(document);
+    QCOMPARE(values.ip1, read ? QStringLiteral("10") : QStringLiteral("192"));
+    QCOMPARE(values.readInputRegisters, read);
+    if (!read)
+        QVERIFY(values == ParGenValues());
+}
+
+void TestParGenDocument::malformedDocument()
+{
+    const QByteArray bytes = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP2></Par_Gen>";
+    QString parserText;
+    QVERIFY(!XmlValues::parse(bytes, &parserText));
+
+    QString error;
+    QVERIFY(!ParGenDocument::fromXml(bytes, &error));
+    QCOMPARE(error, parserText);
+
+    TestAppDir dir;
+    const ParGenDocument::LoadResult loaded = ParGenDocument::load(dir.write("ParGen.xml", bytes));
+    QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Failed);
+    QCOMPARE(loaded.error, parserText);
+}
+
+void TestParGenDocument::saveReplacesTheWholeFile()
+{
+    TestAppDir dir;
+    const QString path = dir.write("ParGen.xml", "<Par_Gen><EXTRA>x</EXTRA>" + QByteArray(4000, ' ') + "</Par_Gen>");
+    const WriteResult result = ParGenDocument::save(path, distinctValues());
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QCOMPARE(dir.read("ParGen.xml"), distinctDocument);
+
+    const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
+    QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Read);
+    QVERIFY(loaded.values == distinctValues());
+}
+
+void TestParGenDocument::failedSaveIsReported()
+{
+    TestAppDir dir;
+    dir.mkpath("ParGen.xml");
+    const WriteResult intoFolder = ParGenDocument::save(dir.filePath("ParGen.xml"), ParGenValues());
+    QVERIFY(!intoFolder.ok);
+    QVERIFY(!intoFolder.error.isEmpty());
+
+    const WriteResult noFolder = ParGenDocument::save(dir.filePath("missing/ParGen.xml"), ParGenValues());
+    QVERIFY(!noFolder.ok);
+    QVERIFY(!noFolder.error.isEmpty());
+    QVERIFY(!dir.exists("missing"));
+}
+
+QTEST_GUILESS_MAIN(TestParGenDocument)
+#include "tst_pargendocument.moc"
