@@ -1,6 +1,8 @@
 #include "common/AppContext.h"
 #include "common/Prompter.h"
 #include "shell/UTalveroneFirmWare.h"
+#include "update/EchoClient.h"
+#include "update/ProgramLauncher.h"
 
 #include <QApplication>
 
@@ -11,7 +13,9 @@ int main(int argc, char *argv[])
 
     AppContext context(QCoreApplication::applicationDirPath());
     QtPrompter prompter;
-    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }});
+    const std::unique_ptr<EchoClient> echoClient = createSystemEchoClient();
+    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }, echoClient.get(), launcher.get()});
     mainWindow.show();
     return QApplication::exec();
 }

@@ -8,6 +8,8 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "options/UAbout.h"
+#include "update/ProgramLauncher.h"
+#include "update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -42,6 +44,8 @@ TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services,
     , m_context(context)
     , m_prompter(services.prompter)
     , m_checkVersion(std::move(services.checkVersion))
+    , m_echoClient(services.echoClient)
+    , m_launcher(services.launcher)
 {
     FormCreate();
     createDialogs();
@@ -165,7 +169,8 @@ void TFTalveroneFirmWare::createDialogs()
 
     // Set Communication: comes with its own change.
 
-    // Update Device: comes with its own change.
+    if (m_echoClient && m_launcher)
+        m_bootTcp = new TFBootTCP(m_context, m_prompter, *m_echoClient, *m_launcher, this);
 
     // PROFINET file name: comes with its own change.
 
@@ -266,8 +271,16 @@ void TFTalveroneFirmWare::PROFINET_XML()
 
 void TFTalveroneFirmWare::Update_Device()
 {
+    // The configuration image is built and written here, before the dialog opens.
+
     if (m_bootTcp)
         m_bootTcp->exec();
+}
+
+void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, int tipo)
+{
+    if (m_launcher)
+        m_launcher->run(NomeSW, Parameter, tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden);
 }
 
 void TFTalveroneFirmWare::showOptions()
