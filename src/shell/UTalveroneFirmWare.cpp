@@ -279,8 +279,9 @@ void TFTalveroneFirmWare::Update_Device()
 
 void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, int tipo)
 {
+    const auto window = tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden;
     if (m_launcher)
-        m_launcher->run(NomeSW, Parameter, tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden);
+        m_launcher->run(NomeSW, Parameter, window);
 }
 
 void TFTalveroneFirmWare::showOptions()
