@@ -2,6 +2,8 @@
 #include "common/Prompter.h"
 #include "options/VersionCheck.h"
 #include "shell/UTalveroneFirmWare.h"
+#include "update/EchoClient.h"
+#include "update/ProgramLauncher.h"
 
 #include <QApplication>
 
@@ -12,7 +14,9 @@ int main(int argc, char *argv[])
 
     AppContext context(QCoreApplication::applicationDirPath());
     QtPrompter prompter;
-    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return VersionCheck::Check_Version(); }});
+    const std::unique_ptr<EchoClient> echoClient = createSystemEchoClient();
+    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return VersionCheck::Check_Version(); }, echoClient.get(), launcher.get()});
     mainWindow.show();
     return QApplication::exec();
 }

@@ -5,6 +5,8 @@
 #include "common/AppContext.h"
 #include "common/Prompter.h"
 #include "shell/UTalveroneFirmWare.h"
+#include "update/EchoClient.h"
+#include "update/ProgramLauncher.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -44,7 +46,9 @@ int main(int argc, char *argv[])
     QDir(appDir.path()).mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
     AppContext context(appDir.path());
     QtPrompter prompter;
-    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }});
+    const std::unique_ptr<EchoClient> echoClient = createSystemEchoClient();
+    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }, echoClient.get(), launcher.get()});
 
     bool ok = save(&mainWindow, outDir);
     for (QDialog *dialog : mainWindow.dialogs()) {

@@ -14,6 +14,8 @@
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 #include "params/UParGen.h"
+#include "update/ProgramLauncher.h"
+#include "update/UBootTCP.h"
 
 #include <QCloseEvent>
 #include <QFrame>
@@ -48,6 +50,8 @@ TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services,
     , m_context(context)
     , m_prompter(services.prompter)
     , m_checkVersion(std::move(services.checkVersion))
+    , m_echoClient(services.echoClient)
+    , m_launcher(services.launcher)
 {
     FormCreate();
     createDialogs();
@@ -170,7 +174,8 @@ void TFTalveroneFirmWare::createDialogs()
 
     m_parGen = new TFParGen(m_context, m_prompter, this);
 
-    // Update Device: comes with its own change.
+    if (m_echoClient && m_launcher)
+        m_bootTcp = new TFBootTCP(m_context, m_prompter, *m_echoClient, *m_launcher, this);
 
     m_profinetFileName = new TFProfinetFileName(m_context, m_prompter, this);
 
@@ -284,6 +289,13 @@ void TFTalveroneFirmWare::Update_Device()
     }
     if (m_bootTcp)
         m_bootTcp->exec();
+}
+
+void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, int tipo)
+{
+    const auto window = tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden;
+    if (m_launcher)
+        m_launcher->run(NomeSW, Parameter, window);
 }
 
 void TFTalveroneFirmWare::showOptions()

@@ -6,8 +6,10 @@
 class AppContext;
 class ClickableLabel;
 class DialogFrame;
+class EchoClient;
 class ImageButton;
 class LinkLabel;
+class ProgramLauncher;
 class Prompter;
 class QDialog;
 class QFrame;
@@ -30,6 +32,9 @@ public:
     {
         Prompter &prompter;
         VersionCheck checkVersion;
+        // The Update Device dialog exists only when both are given.
+        EchoClient *echoClient = nullptr;
+        ProgramLauncher *launcher = nullptr;
     };
 
     static constexpr int firstUpdateInterval = 60 * 1000;
@@ -52,6 +57,9 @@ public:
     void Open_Project();
     void PROFINET_XML();
     void Update_Device();
+    // Starts a program with a parameter text, its window shown (`tipo` 0) or
+    // hidden, and waits for its end for a limited time.
+    void Start_Program(const QString &NomeSW, const QString &Parameter, int tipo);
 
     // Every dialog, in the order of their creation at start-up.
     QList<QDialog *> dialogs() const;
@@ -77,6 +85,8 @@ private:
     AppContext &m_context;
     Prompter &m_prompter;
     VersionCheck m_checkVersion;
+    EchoClient *m_echoClient;
+    ProgramLauncher *m_launcher;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

@@ -1,0 +1,88 @@
+#include "PingTest.h"
+
+#include "EchoClient.h"
+#include "IpAddress.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+
+void pauseProcessingEvents(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+PingTest::PingTest(EchoClient &client, PingLimits limits)
+    : m_client(client)
+    , m_limits(limits)
+{
+}
+
+PingTest::Outcome PingTest::run(const QString &addressText)
+{
+    const std::optional<quint32> address = numericIpv4(addressText);
+    if (!address)
+        return Outcome::Error;
+
+    m_running = true;
+    m_abandoned = false;
+    const QByteArray data = addressText.toLatin1();
+    QElapsedTimer clock;
+    clock.start();
+    int successes = 0;
+    Reply last = Reply::None;
+    do {
+        if (!m_client.send(*address, data).isEmpty()) {
+            last = Reply::Failed;
+            break;
+        }
+        last = awaitReply();
+        if (last == Reply::Failed || last == Reply::Abandoned)
+            break;
+        if (last == Reply::Data)
+            ++successes;
+    } while (successes < 2 && clock.elapsed() <= m_limits.total);
+    m_running = false;
+
+    switch (last) {
+    case Reply::Data:
+        return Outcome::Found;
+    case Reply::None:
+        return Outcome::NotFound;
+    case Reply::Failed:
+        return Outcome::Error;
+    case Reply::Abandoned:
+        break;
+    }
+    return Outcome::Abandoned;
+}
+
+// Every request pauses at least once before its reply counts.
+PingTest::Reply PingTest::awaitReply()
+{
+    QElapsedTimer clock;
+    clock.start();
+    EchoState state;
+    do {
+        pauseProcessingEvents(m_limits.pause);
+        if (m_abandoned)
+            return Reply::Abandoned;
+        state = m_client.poll();
+    } while (state.kind == EchoState::Kind::Waiting && clock.elapsed() <= m_limits.reply);
+
+    switch (state.kind) {
+    case EchoState::Kind::Replied:
+        return state.bytes > 0 ? Reply::Data : Reply::None;
+    case EchoState::Kind::Failed:
+        return Reply::Failed;
+    case EchoState::Kind::Waiting:
+        break;
+    }
+    return Reply::None;
+}

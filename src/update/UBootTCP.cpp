@@ -1,0 +1,234 @@
+#include "UBootTCP.h"
+
+#include "IpAddress.h"
+#include "ProgramLauncher.h"
+#include "UpdateCommand.h"
+#include "common/AppContext.h"
+#include "common/Identity.h"
+#include "common/ImageButton.h"
+#include "common/Prompter.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int octetLefts[] = {35, 91, 147, 203};
+constexpr int dotLefts[] = {83, 139, 195};
+
+QColor foundColor() { return QColor(0, 128, 0); }
+QColor notFoundColor() { return QColor(255, 0, 0); }
+
+} // namespace
+
+TFBootTCP::TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, ProgramLauncher &launcher,
+                     QWidget *parent, PingLimits pingLimits)
+    : DialogFrame(context, prompter, parent)
+    , m_launcher(launcher)
+    , m_pingTest(echoClient, pingLimits)
+{
+    FormCreate();
+}
+
+void TFBootTCP::FormCreate()
+{
+    setObjectName(QStringLiteral("FBootTCP"));
+    setClientSize(350, 233);
+    createFirstPage();
+    createSecondPage();
+    for (QCheckBox *option : {CB_Firmware, CB_Read_Firm, CB_Conf, CB_Read_Conf})
+        option->setChecked(true);
+    showPage(1);
+    Set_Lang();
+}
+
+void TFBootTCP::createFirstPage()
+{
+    L_IP_Address = DialogLook::addLabel(this, QStringLiteral("L_IP_Address"), 16, 75);
+    m_firstPage << L_IP_Address;
+    for (int i = 0; i < 4; ++i) {
+        auto *field = new QLineEdit(QStringLiteral("0"), this);
+        field->setObjectName(QStringLiteral("E_IP%1").arg(i + 1));
+        field->setGeometry(octetLefts[i], 97, 41, 21);
+        m_octets << field;
+        m_firstPage << field;
+    }
+    E_IP1 = m_octets[0];
+    E_IP2 = m_octets[1];
+    E_IP3 = m_octets[2];
+    E_IP4 = m_octets[3];
+    // The fourth field takes a "." like any other character.
+    for (QLineEdit *field : {E_IP1, E_IP2, E_IP3})
+        field->installEventFilter(this);
+    for (int i = 0; i < 3; ++i) {
+        QLabel *dot = DialogLook::addLabel(this, QStringLiteral("L_Dot%1").arg(i + 1), dotLefts[i], 105);
+        DialogLook::setLabelText(dot, QStringLiteral("."));
+        m_firstPage << dot;
+    }
+
+    L_Ping = DialogLook::addLabel(this, QStringLiteral("L_Ping"), 16, 136);
+    Btn_Ping = new ImageButton(this);
+    Btn_Ping->setObjectName(QStringLiteral("Btn_Ping"));
+    Btn_Ping->setGlyph(QStringLiteral("ping"));
+    Btn_Ping->setGeometry(35, 155, 110, 28);
+    connect(Btn_Ping, &ImageButton::clicked, this, &TFBootTCP::LbButton1Click);
+    LPing = DialogLook::addLabel(this, QStringLiteral("LPing"), 151, 163);
+
+    Btn_Cancel = addPanelButton(QStringLiteral("Btn_Cancel"), 16);
+    Btn_Cancel->setGlyph(QStringLiteral("cancel"));
+    connect(Btn_Cancel, &ImageButton::clicked, this, &QDialog::reject);
+    Btn_Next = addPanelButton(QStringLiteral("Btn_Next"), 134);
+    Btn_Next->setGlyph(QStringLiteral("next"));
+    connect(Btn_Next, &ImageButton::clicked, this, &TFBootTCP::LbButton2Click);
+    m_firstPage << L_Ping << Btn_Ping << LPing << Btn_Cancel << Btn_Next;
+}
+
+void TFBootTCP::createSecondPage()
+{
+    L_Options = DialogLook::addLabel(this, QStringLiteral("L_Options"), 16, 75);
+    CB_Firmware = addOption(QStringLiteral("CB_Firmware"), 36, 96);
+    CB_Read_Firm = addOption(QStringLiteral("CB_Read_Firm"), 56, 119);
+    CB_Conf = addOption(QStringLiteral("CB_Conf"), 36, 142);
+    CB_Read_Conf = addOption(QStringLiteral("CB_Read_Conf"), 56, 165);
+    Btn_Update = addPanelButton(QStringLiteral("Btn_Update"), 16, 228);
+    Btn_Update->setGlyph(QStringLiteral("update"));
+    connect(Btn_Update, &ImageButton::clicked, this, &TFBootTCP::LbButton4Click);
+    m_secondPage << L_Options << CB_Firmware << CB_Read_Firm << CB_Conf << CB_Read_Conf << Btn_Update;
+}
+
+QCheckBox *TFBootTCP::addOption(const QString &objectName, int left, int top)
+{
+    auto *option = new QCheckBox(this);
+    option->setObjectName(objectName);
+    option->move(left, top);
+    return option;
+}
+
+void TFBootTCP::Set_Lang()
+{
+    const AppContext &c = m_context;
+    setWindowTitle(c.text(70));
+    DialogLook::setLabelText(L_SW_Desc, c.text(70));
+    DialogLook::setLabelText(L_Ping, c.text(72));
+    Btn_Ping->setText(c.text(73));
+    Btn_Cancel->setText(c.text(74));
+    Btn_Next->setText(c.text(75));
+    DialogLook::setLabelText(L_Options, c.text(76));
+    const std::pair<QCheckBox *, int> options[] = {
+        {CB_Firmware, 77}, {CB_Read_Firm, 78}, {CB_Conf, 79}, {CB_Read_Conf, 80}};
+    for (const auto &[option, index] : options) {
+        option->setText(c.text(index));
+        option->adjustSize();
+    }
+    Btn_Update->setText(c.text(81));
+}
+
+void TFBootTCP::showEvent(QShowEvent *event)
+{
+    FormShow();
+    DialogFrame::showEvent(event);
+}
+
+void TFBootTCP::FormShow()
+{
+    showPage(1);
+    DialogLook::setLabelText(LPing, QString());
+    const QString &last = m_context.settings().ipAddress;
+    QString parts[4];
+    if (!last.isEmpty() && Valid_IP(last, parts[0], parts[1], parts[2], parts[3])) {
+        for (int i = 0; i < 4; ++i)
+            m_octets[i]->setText(parts[i]);
+    }
+    DialogLook::setLabelText(L_IP_Address, m_context.text(71) + Identity::hardwareModel);
+    Esegui_Ping = false;
+}
+
+void TFBootTCP::showPage(int page)
+{
+    for (QWidget *widget : std::as_const(m_firstPage))
+        widget->setVisible(page == 1);
+    for (QWidget *widget : std::as_const(m_secondPage))
+        widget->setVisible(page == 2);
+}
+
+bool TFBootTCP::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")) {
+        const qsizetype index = m_octets.indexOf(static_cast<QLineEdit *>(watched));
+        if (index >= 0 && index + 1 < m_octets.size()) {
+            QLineEdit *next = m_octets[index + 1];
+            if (next->isVisible() && next->isEnabled()) {
+                next->setFocus(Qt::TabFocusReason);
+                next->selectAll();
+            }
+            return true;
+        }
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+QString TFBootTCP::addressText() const
+{
+    QStringList texts;
+    for (const QLineEdit *field : m_octets)
+        texts << field->text();
+    return texts.join(u'.');
+}
+
+void TFBootTCP::LbButton1Click()
+{
+    // The test processes events, so a second press could start a test inside it.
+    if (m_pingTest.isRunning())
+        return;
+    Esegui_Ping = false;
+    switch (m_pingTest.run(addressText())) {
+    case PingTest::Outcome::Found:
+        Esegui_Ping = true;
+        showPingResult(82, foundColor());
+        break;
+    case PingTest::Outcome::NotFound:
+        showPingResult(83, notFoundColor());
+        break;
+    case PingTest::Outcome::Error:
+        showPingResult(84, notFoundColor());
+        break;
+    case PingTest::Outcome::Abandoned:
+        break;
+    }
+}
+
+void TFBootTCP::showPingResult(int stringIndex, const QColor &color)
+{
+    QPalette palette = LPing->palette();
+    palette.setColor(QPalette::WindowText, color);
+    LPing->setPalette(palette);
+    DialogLook::setLabelText(LPing, m_context.text(stringIndex));
+}
+
+void TFBootTCP::LbButton2Click()
+{
+    if (!Esegui_Ping) {
+        m_prompter.error(this, m_context.text(85));
+        return;
+    }
+    showPage(2);
+    m_context.settings().ipAddress = addressText();
+}
+
+void TFBootTCP::LbButton4Click()
+{
+    const UpdateCommand::Options options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
+                                         CB_Read_Conf->isChecked()};
+    m_launcher.run(UpdateCommand::program(m_context.appDir()),
+                   UpdateCommand::parameters(addressText(), options, m_context.masterDir(), m_context.bankPath()),
+                   ProgramLauncher::Window::Normal);
+}
+
+void TFBootTCP::done(int result)
+{
+    // Closing the dialog ends a ping still running.
+    m_pingTest.abandon();
+    DialogFrame::done(result);
+}

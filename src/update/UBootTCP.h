@@ -1,0 +1,72 @@
+#pragma once
+
+#include "PingTest.h"
+#include "common/DialogLook.h"
+
+#include <QList>
+
+class EchoClient;
+class ImageButton;
+class ProgramLauncher;
+class QCheckBox;
+class QLineEdit;
+
+// Update Device: the gateway's address and a ping on the first page, the update
+// options and the launch of the device updater on the second.
+class TFBootTCP : public DialogFrame
+{
+    Q_OBJECT
+
+public:
+    TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, ProgramLauncher &launcher,
+              QWidget *parent = nullptr, PingLimits pingLimits = PingLimits());
+
+    void Set_Lang() override;
+
+    void LbButton1Click(); // Ping
+    void LbButton2Click(); // Next
+    void LbButton4Click(); // Execute update firmware
+
+    // The four octet field texts joined by dots, as they stand.
+    QString addressText() const;
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void FormCreate();
+    void FormShow();
+    void createFirstPage();
+    void createSecondPage();
+    void showPage(int page);
+    void showPingResult(int stringIndex, const QColor &color);
+    QCheckBox *addOption(const QString &objectName, int left, int top);
+
+    ProgramLauncher &m_launcher;
+    PingTest m_pingTest;
+    bool Esegui_Ping = false;
+
+    QLabel *L_IP_Address = nullptr;
+    QLineEdit *E_IP1 = nullptr;
+    QLineEdit *E_IP2 = nullptr;
+    QLineEdit *E_IP3 = nullptr;
+    QLineEdit *E_IP4 = nullptr;
+    QLabel *L_Ping = nullptr;
+    ImageButton *Btn_Ping = nullptr;
+    QLabel *LPing = nullptr;
+    ImageButton *Btn_Cancel = nullptr;
+    ImageButton *Btn_Next = nullptr;
+    QLabel *L_Options = nullptr;
+    QCheckBox *CB_Firmware = nullptr;
+    QCheckBox *CB_Read_Firm = nullptr;
+    QCheckBox *CB_Conf = nullptr;
+    QCheckBox *CB_Read_Conf = nullptr;
+    ImageButton *Btn_Update = nullptr;
+
+    QList<QLineEdit *> m_octets;
+    QList<QWidget *> m_firstPage;
+    QList<QWidget *> m_secondPage;
+};

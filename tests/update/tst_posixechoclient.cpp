@@ -1,0 +1,46 @@
+#include "update/PingTest.h"
+#include "update/PosixEchoClient.h"
+
+#include <QTest>
+
+// Only the loopback address is ever a target here.
+class TestPosixEchoClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void loopbackAnswers();
+    void pingTestFindsLoopback();
+
+private:
+    static constexpr quint32 loopback = 0x7f000001;
+};
+
+void TestPosixEchoClient::init()
+{
+    if (PosixEchoClient::availableSocketKind() == PosixEchoClient::SocketKind::None)
+        QSKIP("this system allows this process neither an ICMP datagram socket nor a raw socket");
+}
+
+void TestPosixEchoClient::loopbackAnswers()
+{
+    PosixEchoClient client;
+    for (const QByteArray &data : {QByteArray("127.0.0.1"), QByteArray("127.0.0.1 again")}) {
+        QCOMPARE(client.send(loopback, data), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(client.poll().kind != EchoState::Kind::Waiting, 2000);
+        const EchoState state = client.poll();
+        QVERIFY2(state.kind == EchoState::Kind::Replied, qPrintable(state.error));
+        QCOMPARE(state.bytes, 8 + data.size());
+    }
+}
+
+void TestPosixEchoClient::pingTestFindsLoopback()
+{
+    PosixEchoClient client;
+    PingTest test(client, PingLimits{2000, 400, 10});
+    QVERIFY(test.run(QStringLiteral("127.0.0.1")) == PingTest::Outcome::Found);
+}
+
+QTEST_GUILESS_MAIN(TestPosixEchoClient)
+#include "tst_posixechoclient.moc"

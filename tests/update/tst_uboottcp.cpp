@@ -1,0 +1,430 @@
+#include "FakeEchoClient.h"
+#include "FakeLauncher.h"
+#include "support/FakePrompter.h"
+#include "support/TestApp.h"
+
+#include "common/AppContext.h"
+#include "common/ImageButton.h"
+#include "shell/UTalveroneFirmWare.h"
+#include "update/UBootTCP.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+#ifndef Q_OS_WIN
+#include "update/PosixProgramLauncher.h"
+#endif
+
+using Answer = FakeEchoClient::Answer;
+using Answers = QList<Answer>;
+Q_DECLARE_METATYPE(Answer)
+
+namespace {
+
+const QColor green(0, 128, 0);
+const QColor red(255, 0, 0);
+
+// Short enough that a silent address ends a test within a fraction of a second.
+constexpr PingLimits shortLimits{300, 40, 10};
+
+// One dialog on a fresh application folder with the active configuration Plant1.
+struct Fixture
+{
+    explicit Fixture(ProgramLauncher *realLauncher = nullptr, const QString &configuration = QStringLiteral("Plant1"),
+                     PingLimits limits = shortLimits)
+    {
+        context.strings().Load_Default_Strings();
+        dir.mkpath(QStringLiteral("PROJECTS/%1/bin").arg(configuration));
+        context.activateConfiguration(configuration);
+        dialog = std::make_unique<TFBootTCP>(context, prompter, echo, realLauncher ? *realLauncher : launcher,
+                                             nullptr, limits);
+        dialog->show();
+    }
+
+    template<typename T> T *child(const char *name) const
+    {
+        T *widget = dialog->findChild<T *>(QLatin1String(name));
+        if (!widget)
+            qFatal("no control %s", name);
+        return widget;
+    }
+    QLineEdit *field(int number) const { return child<QLineEdit>(QStringLiteral("E_IP%1").arg(number).toLatin1()); }
+    QLabel *result() const { return child<QLabel>("LPing"); }
+    QColor resultColor() const { return result()->palette().color(QPalette::WindowText); }
+    bool onFirstPage() const { return field(1)->isVisible() && !child<QLabel>("L_Options")->isVisible(); }
+    bool onSecondPage() const { return !field(1)->isVisible() && child<QLabel>("L_Options")->isVisible(); }
+
+    void setFields(const QStringList &texts) const
+    {
+        for (int i = 0; i < 4; ++i)
+            field(i + 1)->setText(texts.value(i));
+    }
+    void ping() const { TestUi::click(child<ImageButton>("Btn_Ping")); }
+    void next() const { TestUi::click(child<ImageButton>("Btn_Next")); }
+    void execute() const { TestUi::click(child<ImageButton>("Btn_Update")); }
+    // Pings a device that answers and moves on to the options.
+    void reachOptions(const QStringList &octets)
+    {
+        setFields(octets);
+        echo.afterScript = Answer::Reply;
+        ping();
+        next();
+    }
+
+    TestAppDir dir;
+    AppContext context{dir.path()};
+    FakePrompter prompter;
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    std::unique_ptr<TFBootTCP> dialog;
+};
+
+} // namespace
+
+class TestBootTcp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void creation();
+    void languageChange();
+    void showFillsFieldsFromLastAddress_data();
+    void showFillsFieldsFromLastAddress();
+    void everyOpeningStartsAfresh();
+    void dotKey();
+    void ping_data();
+    void ping();
+    void nonNumericAddressIsNotPinged_data();
+    void nonNumericAddressIsNotPinged();
+    void nextStoresFieldsAsTyped();
+    void commandLine_data();
+    void commandLine();
+    void cancelEndsRunningPing();
+    void realUpdaterReceivesArguments();
+    void mainWindowOpensDialogAndDelegatesStarts();
+};
+
+void TestBootTcp::creation()
+{
+    Fixture f;
+    QCOMPARE(f.dialog->size(), QSize(350, 233));
+    QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Update Firmware from Etherner (UDP)"));
+    QCOMPARE(f.child<QLabel>("L_SW_Desc")->text(), QStringLiteral("Update Firmware from Etherner (UDP)"));
+    QCOMPARE(f.child<QLabel>("L_SW_Code")->text(), QStringLiteral("CX40215"));
+    QCOMPARE(f.child<QLabel>("L_IP_Address")->text(), QStringLiteral("Insert the IP Address of GX40215"));
+    QCOMPARE(f.child<QLabel>("L_Ping")->text(), QStringLiteral("Check the Connection the device"));
+    QCOMPARE(f.child<ImageButton>("Btn_Ping")->text(), QStringLiteral("Ping"));
+    QCOMPARE(f.child<ImageButton>("Btn_Cancel")->text(), QStringLiteral("Cancel"));
+    QCOMPARE(f.child<ImageButton>("Btn_Next")->text(), QStringLiteral("Next"));
+    QCOMPARE(f.child<QLabel>("L_Options")->text(), QStringLiteral("Update Device Options"));
+    QCOMPARE(f.child<ImageButton>("Btn_Update")->text(), QStringLiteral("Execute update firmware"));
+    const QList<std::pair<const char *, QString>> options{{"CB_Firmware", "Firmware"},
+                                                          {"CB_Read_Firm", "Read Firmware when finish"},
+                                                          {"CB_Conf", "Project"},
+                                                          {"CB_Read_Conf", "Read Project when finish"}};
+    for (const auto &[name, text] : options) {
+        QCOMPARE(f.child<QCheckBox>(name)->text(), text);
+        QVERIFY2(f.child<QCheckBox>(name)->isChecked(), name);
+    }
+
+    // Showing it filled the fields from the default last address.
+    QCOMPARE(f.dialog->addressText(), QStringLiteral("192.168.2.205"));
+    for (int i = 1; i <= 4; ++i)
+        QCOMPARE(f.field(i)->geometry(), QRect(35 + (i - 1) * 56, 97, 41, 21));
+    QCOMPARE(f.child<ImageButton>("Btn_Ping")->geometry(), QRect(35, 155, 110, 28));
+    QCOMPARE(f.child<ImageButton>("Btn_Next")->geometry(), QRect(134, 6, 110, 28));
+    QCOMPARE(f.child<ImageButton>("Btn_Update")->geometry(), QRect(16, 6, 228, 28));
+    QCOMPARE(f.child<QCheckBox>("CB_Read_Firm")->pos(), QPoint(56, 119));
+    QVERIFY(f.onFirstPage());
+    QVERIFY(!f.child<ImageButton>("Btn_Update")->isVisible());
+    QVERIFY(f.result()->text().isEmpty());
+}
+
+void TestBootTcp::languageChange()
+{
+    Fixture f;
+    f.context.strings().applyLanguageText(QStringLiteral("STR70 = Aktualisieren\nSTR73 = Pingen\nSTR79 = Projekt\n"));
+    f.dialog->Set_Lang();
+    QCOMPARE(f.dialog->windowTitle(), QStringLiteral("Aktualisieren"));
+    QCOMPARE(f.child<QLabel>("L_SW_Desc")->text(), QStringLiteral("Aktualisieren"));
+    QCOMPARE(f.child<ImageButton>("Btn_Ping")->text(), QStringLiteral("Pingen"));
+    QCOMPARE(f.child<QCheckBox>("CB_Conf")->text(), QStringLiteral("Projekt"));
+}
+
+void TestBootTcp::showFillsFieldsFromLastAddress_data()
+{
+    QTest::addColumn<QString>("lastAddress");
+    QTest::addColumn<QStringList>("fields");
+
+    const QStringList previous{"1", "2", "3", "4"};
+    QTest::newRow("address") << "10.0.0.7" << QStringList{"10", "0", "0", "7"};
+    QTest::newRow("blanks around parts") << " 10 . 0 . 0 . 7 " << QStringList{"10", "0", "0", "7"};
+    QTest::newRow("three parts") << "10.0.0" << previous;
+    QTest::newRow("octet too big") << "10.0.0.256" << previous;
+    QTest::newRow("fourth part with dots") << "10.0.0.7.1" << previous;
+    QTest::newRow("empty") << "" << previous;
+}
+
+void TestBootTcp::showFillsFieldsFromLastAddress()
+{
+    QFETCH(QString, lastAddress);
+    QFETCH(QStringList, fields);
+
+    Fixture f;
+    f.dialog->hide();
+    f.setFields({"1", "2", "3", "4"});
+    f.context.settings().ipAddress = lastAddress;
+    f.dialog->show();
+    QCOMPARE(f.dialog->addressText(), fields.join(u'.'));
+}
+
+void TestBootTcp::everyOpeningStartsAfresh()
+{
+    Fixture f;
+    f.reachOptions({"10", "0", "0", "7"});
+    QVERIFY(f.onSecondPage());
+    f.child<QCheckBox>("CB_Firmware")->setChecked(false);
+    f.child<QCheckBox>("CB_Read_Conf")->setChecked(false);
+
+    f.dialog->hide();
+    f.context.settings().ipAddress = QStringLiteral("10.0.0.8");
+    f.dialog->show();
+
+    QVERIFY(f.onFirstPage());
+    QVERIFY(f.result()->text().isEmpty());
+    QCOMPARE(f.dialog->addressText(), QStringLiteral("10.0.0.8"));
+    // The options keep what the user chose; only creation ticks them.
+    QVERIFY(!f.child<QCheckBox>("CB_Firmware")->isChecked());
+    QVERIFY(f.child<QCheckBox>("CB_Read_Firm")->isChecked());
+    QVERIFY(!f.child<QCheckBox>("CB_Read_Conf")->isChecked());
+    // The earlier ping does not count for this opening.
+    f.next();
+    QCOMPARE(f.prompter.texts(), QStringList{"Device not found in network"});
+    QVERIFY(f.onFirstPage());
+}
+
+void TestBootTcp::dotKey()
+{
+    Fixture f;
+    f.setFields({"192", "168", "0", "1"});
+    QTest::keyClick(f.field(1), Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(f.field(1)->text(), QStringLiteral("192"));
+    QCOMPARE(f.dialog->focusWidget(), f.field(2));
+    QCOMPARE(f.field(2)->selectedText(), QStringLiteral("168"));
+
+    QTest::keyClick(f.field(3), Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(f.field(3)->text(), QStringLiteral("0"));
+    QCOMPARE(f.dialog->focusWidget(), f.field(4));
+
+    f.field(4)->setFocus();
+    f.field(4)->end(false);
+    QTest::keyClick(f.field(4), Qt::Key_Period, Qt::NoModifier);
+    QCOMPARE(f.field(4)->text(), QStringLiteral("1."));
+
+    f.field(1)->end(false);
+    QTest::keyClick(f.field(1), Qt::Key_5, Qt::NoModifier);
+    QCOMPARE(f.field(1)->text(), QStringLiteral("1925"));
+}
+
+void TestBootTcp::ping_data()
+{
+    QTest::addColumn<Answers>("script");
+    QTest::addColumn<Answer>("afterScript");
+    QTest::addColumn<int>("stringIndex");
+    QTest::addColumn<int>("requests"); // 0: as many as the time allows, more than two
+
+    QTest::newRow("two replies") << Answers{Answer::Reply, Answer::Reply} << Answer::Silence << 82 << 2;
+    QTest::newRow("silence, then two replies")
+        << Answers{Answer::Silence, Answer::Reply, Answer::Silence, Answer::Reply} << Answer::Silence << 82 << 4;
+    QTest::newRow("no reply") << Answers{} << Answer::Silence << 83 << 0;
+    QTest::newRow("last reply decides") << Answers{Answer::Reply} << Answer::Silence << 83 << 0;
+    QTest::newRow("replies without bytes") << Answers{} << Answer::EmptyReply << 83 << 0;
+    QTest::newRow("request cannot be sent") << Answers{Answer::SendError} << Answer::Reply << 84 << 1;
+    QTest::newRow("socket fails after a reply")
+        << Answers{Answer::Reply, Answer::PollError} << Answer::Reply << 84 << 2;
+}
+
+void TestBootTcp::ping()
+{
+    QFETCH(Answers, script);
+    QFETCH(Answer, afterScript);
+    QFETCH(int, stringIndex);
+    QFETCH(int, requests);
+
+    Fixture f;
+    f.echo.script.assign(script.cbegin(), script.cend());
+    f.echo.afterScript = afterScript;
+    f.setFields({"10", "0", "0", "7"});
+    f.ping();
+
+    QCOMPARE(f.result()->text(), f.context.text(stringIndex));
+    QCOMPARE(f.resultColor(), stringIndex == 82 ? green : red);
+    if (requests > 0)
+        QCOMPARE(f.echo.addresses.size(), requests);
+    else
+        QVERIFY(f.echo.addresses.size() > 2);
+    for (int i = 0; i < f.echo.addresses.size(); ++i) {
+        QCOMPARE(f.echo.addresses[i], 0x0a000007u);
+        QCOMPARE(f.echo.data[i], QByteArray("10.0.0.7"));
+    }
+
+    f.next();
+    if (stringIndex == 82) {
+        QVERIFY(f.prompter.boxes.isEmpty());
+        QVERIFY(f.onSecondPage());
+        QCOMPARE(f.context.settings().ipAddress, QStringLiteral("10.0.0.7"));
+    } else {
+        QCOMPARE(f.prompter.texts(), QStringList{"Device not found in network"});
+        QVERIFY(f.prompter.lastKind() == FakePrompter::Kind::Error);
+        QVERIFY(f.onFirstPage());
+        QCOMPARE(f.context.settings().ipAddress, QStringLiteral("192.168.2.205"));
+    }
+}
+
+void TestBootTcp::nonNumericAddressIsNotPinged_data()
+{
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("letters") << QStringList{"10", "0", "0", "x"};
+    QTest::newRow("host name") << QStringList{"localhost", "", "", ""};
+    QTest::newRow("leading blank") << QStringList{" 10", "0", "0", "7"};
+    QTest::newRow("dot in the fourth field") << QStringList{"10", "0", "0", "7.1"};
+    QTest::newRow("octet too big") << QStringList{"10", "0", "0", "256"};
+    QTest::newRow("empty fields") << QStringList{"", "", "", ""};
+}
+
+void TestBootTcp::nonNumericAddressIsNotPinged()
+{
+    QFETCH(QStringList, fields);
+
+    Fixture f;
+    f.echo.afterScript = Answer::Reply;
+    f.setFields(fields);
+    f.ping();
+    QCOMPARE(f.result()->text(), QStringLiteral("Error!!! Check the Ip Address"));
+    QCOMPARE(f.resultColor(), red);
+    QVERIFY(f.echo.addresses.isEmpty());
+    f.next();
+    QCOMPARE(f.prompter.texts(), QStringList{"Device not found in network"});
+}
+
+void TestBootTcp::nextStoresFieldsAsTyped()
+{
+    Fixture f;
+    f.reachOptions({"010", "0", "0", "07"});
+    QCOMPARE(f.echo.addresses.constFirst(), 0x0a000007u);
+    QCOMPARE(f.context.settings().ipAddress, QStringLiteral("010.0.0.07"));
+}
+
+void TestBootTcp::commandLine_data()
+{
+    QTest::addColumn<QList<bool>>("ticked");
+    QTest::addColumn<QString>("tokens");
+
+    QTest::newRow("every option") << QList<bool>{true, true, true, true} << "FW FR PW PR ";
+    QTest::newRow("no option") << QList<bool>{false, false, false, false} << "NO NO NO NO ";
+    QTest::newRow("some") << QList<bool>{true, false, false, true} << "FW NO NO PR ";
+}
+
+void TestBootTcp::commandLine()
+{
+    QFETCH(QList<bool>, ticked);
+    QFETCH(QString, tokens);
+
+    Fixture f;
+    f.reachOptions({"192", "168", "0", "10"});
+    const char *names[] = {"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf"};
+    for (int i = 0; i < 4; ++i)
+        f.child<QCheckBox>(names[i])->setChecked(ticked[i]);
+    f.execute();
+
+    QCOMPARE(f.launcher.starts.size(), 1);
+    const FakeLauncher::Start &start = f.launcher.starts.constFirst();
+    const QString app = f.dir.path();
+    QCOMPARE(start.program, app + QStringLiteral("/TCP_40215_Update.exe"));
+    QCOMPARE(start.parameters, QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app
+                                   + QStringLiteral("/MASTER/sim40215.sim\" \"") + app
+                                   + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
+    QVERIFY(start.window == ProgramLauncher::Window::Normal);
+    QVERIFY(f.onSecondPage());
+    QVERIFY(f.dialog->isVisible());
+}
+
+void TestBootTcp::cancelEndsRunningPing()
+{
+    Fixture f(nullptr, QStringLiteral("Plant1"), PingLimits());
+    f.setFields({"10", "0", "0", "7"});
+    QTimer::singleShot(50, f.dialog.get(), [&f] { TestUi::click(f.child<ImageButton>("Btn_Cancel")); });
+    QElapsedTimer clock;
+    clock.start();
+    f.ping();
+    QVERIFY2(clock.elapsed() < 5000, "the ping went on after the dialog closed");
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
+    QVERIFY(!f.echo.addresses.isEmpty());
+    QVERIFY(f.result()->text().isEmpty());
+}
+
+void TestBootTcp::realUpdaterReceivesArguments()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the recording updater is a POSIX shell script");
+#else
+    PosixProgramLauncher launcher(10000);
+    Fixture f(&launcher, QStringLiteral("Plant 1"));
+    const QString updater = f.dir.write(QStringLiteral("TCP_40215_Update.exe"),
+                                        "#!/bin/sh\n"
+                                        "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done"
+                                        " > \"$(dirname \"$0\")/arguments.txt\"\n");
+    QVERIFY(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    f.reachOptions({"10", "0", "0", "7"});
+    f.child<QCheckBox>("CB_Read_Firm")->setChecked(false);
+    f.execute();
+
+    const QString app = f.dir.path();
+    const QStringList expected{"10.0.0.7",
+                               "2007",
+                               "FW",
+                               "NO",
+                               "PW",
+                               "PR",
+                               app + QStringLiteral("/MASTER/sim40215.sim"),
+                               app + QStringLiteral("/PROJECTS/Plant 1/bin/bank.bin")};
+    QCOMPARE(QString::fromUtf8(f.dir.read(QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
+             expected);
+#endif
+}
+
+void TestBootTcp::mainWindowOpensDialogAndDelegatesStarts()
+{
+    TestAppDir dir;
+    AppContext context(dir.path());
+    FakePrompter prompter;
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    TFTalveroneFirmWare window(context, {prompter, [] { return false; }, &echo, &launcher});
+    dir.mkpath(QStringLiteral("PROJECTS/Plant1/bin"));
+    context.activateConfiguration(QStringLiteral("Plant1"));
+
+    QString opened;
+    TestUi::onNextModal([&opened](QDialog *dialog) { opened = dialog->objectName(); });
+    TestUi::click(window.findChild<ImageButton *>(QStringLiteral("Btn_CreateBin")));
+    QCOMPARE(opened, QStringLiteral("FBootTCP"));
+
+    window.Start_Program(QStringLiteral("/opt/updater"), QStringLiteral("a \"b c\""), 0);
+    window.Start_Program(QStringLiteral("/opt/updater"), QStringLiteral("x"), 1);
+    QCOMPARE(launcher.starts.size(), 2);
+    QCOMPARE(launcher.starts[0].program, QStringLiteral("/opt/updater"));
+    QCOMPARE(launcher.starts[0].parameters, QStringLiteral("a \"b c\""));
+    QVERIFY(launcher.starts[0].window == ProgramLauncher::Window::Normal);
+    QVERIFY(launcher.starts[1].window == ProgramLauncher::Window::Hidden);
+}
+
+QTEST_MAIN(TestBootTcp)
+#include "tst_uboottcp.moc"
