@@ -108,6 +108,8 @@ private slots:
     void cancelEndsRunningPing();
     void realUpdaterReceivesArguments();
     void mainWindowOpensDialogAndDelegatesStarts();
+    void updateStepWritesTheImageFirst_data();
+    void updateStepWritesTheImageFirst();
 };
 
 void TestBootTcp::creation()
@@ -424,6 +426,61 @@ void TestBootTcp::mainWindowOpensDialogAndDelegatesStarts()
     QCOMPARE(launcher.starts[0].parameters, QStringLiteral("a \"b c\""));
     QVERIFY(launcher.starts[0].window == ProgramLauncher::Window::Normal);
     QVERIFY(launcher.starts[1].window == ProgramLauncher::Window::Hidden);
+}
+
+void TestBootTcp::updateStepWritesTheImageFirst_data()
+{
+    QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
+    QTest::addColumn<bool>("binFolder");
+    QTest::addColumn<QString>("error"); // empty: the image is written and the dialog opens
+
+    QTest::newRow("no parameter document") << QByteArray() << true << QString();
+    QTest::newRow("parameter document") << QByteArray("<Par_Gen><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE></Par_Gen>")
+                                        << true << QString();
+    QTest::newRow("malformed document") << QByteArray("<Par_Gen><PROFINET_IP1>1</Par_Gen>") << true
+                                        << QStringLiteral("line 1");
+    QTest::newRow("bin folder missing") << QByteArray() << false << QStringLiteral("bank.bin");
+}
+
+void TestBootTcp::updateStepWritesTheImageFirst()
+{
+    QFETCH(QByteArray, parGen);
+    QFETCH(bool, binFolder);
+    QFETCH(QString, error);
+
+    TestAppDir dir;
+    dir.mkpath(QStringLiteral("PROJECTS/Plant1"));
+    const QString bank = QStringLiteral("PROJECTS/Plant1/bin/bank.bin");
+    if (binFolder)
+        dir.write(bank, "previous image");
+    if (!parGen.isEmpty())
+        dir.write(QStringLiteral("PROJECTS/Plant1/ParGen.xml"), parGen);
+    AppContext context(dir.path());
+    FakePrompter prompter;
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    TFTalveroneFirmWare window(context, {prompter, [] { return false; }, &echo, &launcher});
+    context.activateConfiguration(QStringLiteral("Plant1"));
+    context.Set_Files();
+
+    QString opened;
+    if (error.isEmpty())
+        TestUi::onNextModal([&opened](QDialog *dialog) { opened = dialog->objectName(); });
+    window.Update_Device();
+
+    if (error.isEmpty()) {
+        QCOMPARE(opened, QStringLiteral("FBootTCP"));
+        QVERIFY(prompter.boxes.isEmpty());
+        const QByteArray image = dir.read(bank);
+        QCOMPARE(image.size(), 2048);
+        QCOMPARE(image.at(24), char(parGen.isEmpty() ? 0 : 3)); // ID_Device
+    } else {
+        QCOMPARE(prompter.boxes.size(), 1);
+        QCOMPARE(prompter.lastKind(), FakePrompter::Kind::StandardError);
+        QVERIFY2(prompter.lastText().contains(error), qPrintable(prompter.lastText()));
+        QCOMPARE(dir.read(bank), QByteArray(binFolder ? "previous image" : ""));
+        QVERIFY(launcher.starts.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestBootTcp)
