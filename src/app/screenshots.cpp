@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -44,6 +45,12 @@ int main(int argc, char *argv[])
     }
     QTemporaryDir appDir;
     QDir(appDir.path()).mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    QDir(appDir.path()).mkpath(QStringLiteral("LANGUAGE"));
+    for (const char *language : {"English", "Deutsch", "Italiano"}) {
+        QFile file(appDir.filePath(QStringLiteral("LANGUAGE/%1.lng").arg(QLatin1String(language))));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("; a language file\r\n");
+    }
     AppContext context(appDir.path());
     QtPrompter prompter;
     const std::unique_ptr<EchoClient> echoClient = createSystemEchoClient();

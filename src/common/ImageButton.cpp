@@ -59,28 +59,30 @@ void ImageButton::paintEvent(QPaintEvent *)
     }
 
     // A tiny button (the 11-pixel collapse and expand buttons) is all glyph.
-    const int glyphSize = height() <= 16 ? height() : qMin(height() - 8, 32);
-    QRect glyphRect;
-    if (!m_glyph.isEmpty() && glyphSize > 0) {
-        const bool centred = text().isEmpty() || m_captionAlignment & Qt::AlignHCenter;
-        const int left = text().isEmpty() ? (width() - glyphSize) / 2 : (centred ? 8 : 6);
-        glyphRect = QRect(left, (height() - glyphSize) / 2, glyphSize, glyphSize);
+    const int glyphSize = m_glyph.isEmpty() ? 0 : (height() <= 16 ? height() : qMin(height() - 8, 32));
+    const int gap = 8;
+    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    // A centred caption centres glyph and text together; a left one starts at the edge.
+    int left = 6;
+    if (text().isEmpty())
+        left = (width() - glyphSize) / 2;
+    else if (m_captionAlignment & Qt::AlignHCenter)
+        left = qMax(2, (width() - glyphSize - (glyphSize > 0 ? gap : 0) - textWidth) / 2);
+    if (glyphSize > 0) {
+        const QRect glyphRect(left, (height() - glyphSize) / 2, glyphSize, glyphSize);
         QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(m_glyph));
         if (!isEnabled())
             painter.setOpacity(0.35);
         renderer.render(&painter, glyphRect);
         painter.setOpacity(1.0);
+        left = glyphRect.right() + 1 + gap;
     }
     if (text().isEmpty())
         return;
-    const int textLeft = glyphRect.isNull() ? 6 : glyphRect.right() + 8;
-    QRect textRect(textLeft, 0, width() - textLeft - 6, height());
-    if (m_captionAlignment & Qt::AlignHCenter && !glyphRect.isNull())
-        textRect = QRect(glyphRect.right() + 2, 0, width() - glyphRect.right() - 10, height());
+    const QRect textRect(left, 0, width() - left - 2, height());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
-    const Qt::Alignment horizontal = m_captionAlignment & Qt::AlignHCenter ? Qt::AlignHCenter : Qt::AlignLeft;
-    painter.drawText(textRect, int(horizontal | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
 }
 
 void ImageButton::enterEvent(QEnterEvent *event)
