@@ -312,8 +312,7 @@ void TFTalveroneFirmWare::startOrStopUpdateTimer()
     if (settings.enableInternet && settings.enableUpdate) {
         if (!Timer_Update->isActive())
             Timer_Update->start();
-    }
-    else {
+    } else {
         Timer_Update->stop();
     }
 }
