@@ -48,10 +48,14 @@ int CliApp::cmdImage(QCommandLineParser &parser)
 int CliApp::cmdInspect(QCommandLineParser &parser)
 {
     const QString path = parser.positionalArguments().constFirst();
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("%1: No such file").arg(shown(path)));
+    if (info.isDir())
+        return fail(QStringLiteral("%1: Is a folder").arg(shown(path)));
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("%1: %2").arg(shown(path), file.exists() ? file.errorString()
-                                                                             : QStringLiteral("No such file")));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
     if (file.size() > maxInspectedSize)
         return fail(QStringLiteral("%1: %2 bytes, far too large for a configuration image.")
                         .arg(shown(path))

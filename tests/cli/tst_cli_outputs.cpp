@@ -22,7 +22,8 @@ private slots:
     void inspectShowsEveryField();
     void inspectFindsDamage_data();
     void inspectFindsDamage();
-    void inspectMissingFile();
+    void inspectNoFile_data();
+    void inspectNoFile();
 
     void gsdmlWritesTheFile_data();
     void gsdmlWritesTheFile();
@@ -194,13 +195,24 @@ void CliOutputsTest::inspectFindsDamage()
     QCOMPARE(run.message(), QDir::toNativeSeparators(damaged) + " is not a sound configuration image.");
 }
 
-void CliOutputsTest::inspectMissingFile()
+void CliOutputsTest::inspectNoFile_data()
 {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "none.bin" << "No such file";
+    QTest::newRow("a folder") << "PROJECTS" << "Is a folder";
+}
+
+void CliOutputsTest::inspectNoFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
     TestAppDir app;
-    const CliRun run = runCli(app, {QStringLiteral("inspect"), app.filePath(QStringLiteral("none.bin"))});
+    app.mkpath(QStringLiteral("PROJECTS"));
+    const CliRun run = runCli(app, {QStringLiteral("inspect"), app.filePath(name)});
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());
-    QVERIFY(run.err.startsWith(shownPath(app, QStringLiteral("none.bin")) + ": "));
+    QCOMPARE(run.message(), shownPath(app, name) + ": " + reason);
 }
 
 void CliOutputsTest::gsdmlWritesTheFile_data()
