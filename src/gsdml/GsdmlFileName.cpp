@@ -23,6 +23,11 @@ bool isAllowedUserPart(const QString &userPart)
     return !userPart.contains(u'/') && !userPart.contains(u'\\');
 }
 
+QString userPartRefusal()
+{
+    return QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\".");
+}
+
 std::optional<QString> build(const QString &userPart, const QDate &date)
 {
     if (!isAllowedUserPart(userPart))

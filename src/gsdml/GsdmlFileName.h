@@ -16,6 +16,8 @@ QString fixedPart2(const QDate &date);
 // A user part may hold anything but a path separator, which would put the file
 // somewhere else than the chosen folder.
 bool isAllowedUserPart(const QString &userPart);
+// Why a user part is refused; a fixed English text, not an entry of the string table.
+QString userPartRefusal();
 
 // The full name, or nullopt for a user part that is not allowed. The user part is
 // taken as typed; only the test for emptiness ignores surrounding blanks, and a

@@ -90,8 +90,7 @@ void TFProfinetFileName::Btn_OK_Click()
 {
     const std::optional<QString> name = GsdmlFileName::build(E_XML_User->text(), m_date);
     if (!name) {
-        // A fixed English text, not an entry of the string table.
-        m_prompter.error(this, QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\"."));
+        m_prompter.error(this, GsdmlFileName::userPartRefusal());
         return;
     }
     m_nameFileXml = *name;

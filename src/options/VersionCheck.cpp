@@ -65,9 +65,21 @@ bool announcesNewerVersion(const QString &replyBody, const QString &localVersion
     return local != -1 && remote != -1 && remote > local;
 }
 
+std::optional<Server> serverAt(const QString &baseAddress)
+{
+    const QUrl url(baseAddress, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    const bool plain = url.path().isEmpty() || url.path() == QLatin1String("/");
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty() || !url.userInfo().isEmpty() || !plain || url.hasQuery() || url.hasFragment())
+        return std::nullopt;
+    return Server{url.host(), url.port(), scheme};
+}
+
 QUrl requestUrl(const Server &server)
 {
     QUrl url = WebEndpoints::versionCheck(server.host);
+    url.setScheme(server.scheme);
     url.setPort(server.port);
     return url;
 }

@@ -15,12 +15,18 @@ constexpr int defaultTimeoutMs = 10 * 1000;
 // The reply is a short text; anything longer is not a reply of the site.
 constexpr qint64 maxReplyBytes = 4 * 1024;
 
-// Where the check is sent; a port of -1 is the default port of http.
+// Where the check is sent; a port of -1 is the default port of the scheme.
 struct Server
 {
     QString host = WebEndpoints::makerHost();
     int port = -1;
+    QString scheme = QStringLiteral("http");
 };
+
+// The server at a base address: http or https, a host and an optional port,
+// nothing else (the path and query of the check are fixed). Nothing for any
+// other text.
+std::optional<Server> serverAt(const QString &baseAddress);
 
 // The number made of the digits of a version text "d.ddd" (1207 for "1.207"),
 // taken after the first blank; -1 when the text is no version.

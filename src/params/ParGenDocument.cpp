@@ -176,6 +176,28 @@ bool setText(ParGenValues &values, const QString &name, const QString &text)
     return element != nullptr;
 }
 
+std::optional<QString> storedText(const Element &element, const QString &value)
+{
+    if (std::holds_alternative<QString V::*>(element.field))
+        return value;
+    if (std::holds_alternative<bool V::*>(element.field)) {
+        if (value == QLatin1String("1") || value == QLatin1String("0"))
+            return value;
+        return std::nullopt;
+    }
+    if (std::holds_alternative<int V::*>(element.field)) {
+        const QStringList &entries = *element.list;
+        for (int index = 0; index < entries.size(); ++index) {
+            if (entries[index].compare(value, Qt::CaseInsensitive) == 0)
+                return QString::number(index);
+        }
+        const std::optional<qint32> index = NumberText::parse(value);
+        if (index && *index >= 0 && *index < entries.size())
+            return QString::number(*index);
+    }
+    return std::nullopt;
+}
+
 QString text(const ParGenValues &values, const Element &element)
 {
     if (const auto *field = std::get_if<QString V::*>(&element.field))

@@ -8,6 +8,8 @@
 
 namespace Configurations {
 
+QString notValidMessage() { return QStringLiteral("Error! Project not Valid"); }
+
 CreateResult create(const QString &projectsDir, const QString &name)
 {
     if (name.isEmpty())

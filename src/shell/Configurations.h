@@ -16,6 +16,10 @@ enum class CreateResult : int {
     EmptyName = 45,
 };
 
+// The refusal of a step that needs an active configuration while none is; a
+// fixed English text, not an entry of the string table.
+QString notValidMessage();
+
 // Creates the project folder `projectsDir`/`name`, the name exactly as given,
 // and its empty bin folder. Refusals, first match wins: an empty name; a name
 // that is not a plain folder name (it would leave PROJECTS); a folder of that

@@ -1,6 +1,7 @@
 #include "UTalveroneFirmWare.h"
 
 #include "UNew_Project.h"
+#include "Configurations.h"
 #include "UOpenConf.h"
 #include "WebEndpoints.h"
 #include "common/AppContext.h"
@@ -244,8 +245,7 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     } else if (sender == Btn_Opz) {
         showOptions();
     } else if (!m_context.hasActiveConfiguration()) {
-        // A fixed English text, not an entry of the string table.
-        m_prompter.error(this, QStringLiteral("Error! Project not Valid"));
+        m_prompter.error(this, Configurations::notValidMessage());
     } else if (sender == Btn_Prm_Gen) {
         if (m_parGen)
             m_parGen->exec();

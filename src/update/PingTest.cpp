@@ -24,6 +24,21 @@ PingTest::PingTest(EchoClient &client, PingLimits limits)
 {
 }
 
+std::optional<int> PingTest::messageOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Found:
+        return 82;
+    case Outcome::NotFound:
+        return 83;
+    case Outcome::Error:
+        return 84;
+    case Outcome::Abandoned:
+        break;
+    }
+    return std::nullopt;
+}
+
 PingTest::Outcome PingTest::run(const QString &addressText)
 {
     const std::optional<quint32> address = numericIpv4(addressText);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 class EchoClient;
 
@@ -25,6 +26,10 @@ public:
     };
 
     explicit PingTest(EchoClient &client, PingLimits limits = PingLimits());
+
+    // The string that words an outcome for the user: 82 "Device Found!", 83
+    // "Device Not Found!", 84 "Error!!! Check the Ip Address"; none when abandoned.
+    static std::optional<int> messageOf(Outcome outcome);
 
     // Only numeric IPv4 addresses go out, with their own text as the data.
     Outcome run(const QString &addressText);

@@ -183,20 +183,12 @@ void TFBootTCP::LbButton1Click()
     if (m_pingTest.isRunning())
         return;
     Esegui_Ping = false;
-    switch (m_pingTest.run(addressText())) {
-    case PingTest::Outcome::Found:
-        Esegui_Ping = true;
-        showPingResult(82, foundColor());
-        break;
-    case PingTest::Outcome::NotFound:
-        showPingResult(83, notFoundColor());
-        break;
-    case PingTest::Outcome::Error:
-        showPingResult(84, notFoundColor());
-        break;
-    case PingTest::Outcome::Abandoned:
-        break;
-    }
+    const PingTest::Outcome outcome = m_pingTest.run(addressText());
+    const std::optional<int> message = PingTest::messageOf(outcome);
+    if (!message)
+        return;
+    Esegui_Ping = outcome == PingTest::Outcome::Found;
+    showPingResult(*message, Esegui_Ping ? foundColor() : notFoundColor());
 }
 
 void TFBootTCP::showPingResult(int stringIndex, const QColor &color)

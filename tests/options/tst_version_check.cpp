@@ -15,6 +15,8 @@ private slots:
     void convVersion();
     void replyRules_data();
     void replyRules();
+    void serverAtBaseAddress_data();
+    void serverAtBaseAddress();
     void requestAsTheServerSeesIt();
     void serverAnswer_data();
     void serverAnswer();
@@ -69,6 +71,34 @@ void VersionCheckTest::replyRules()
     QFETCH(QString, reply);
     QFETCH(bool, newer);
     QCOMPARE(VersionCheck::announcesNewerVersion(reply), newer);
+}
+
+void VersionCheckTest::serverAtBaseAddress_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("url"); // of the request; empty: refused
+    const QString fixed = QStringLiteral("/home/download/GetversionSW.asp?nomesw=CX40215");
+    QTest::newRow("host and port") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080" + fixed;
+    QTest::newRow("trailing slash") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080" + fixed;
+    QTest::newRow("default port") << "http://localhost" << "http://localhost" + fixed;
+    QTest::newRow("https") << "HTTPS://example.test" << "https://example.test" + fixed;
+    QTest::newRow("a path of its own") << "http://127.0.0.1/check" << QString();
+    QTest::newRow("a query") << "http://127.0.0.1/?a=b" << QString();
+    QTest::newRow("a fragment") << "http://127.0.0.1#x" << QString();
+    QTest::newRow("user info") << "http://me@127.0.0.1" << QString();
+    QTest::newRow("other scheme") << "ftp://127.0.0.1" << QString();
+    QTest::newRow("no scheme") << "127.0.0.1:8080" << QString();
+    QTest::newRow("empty") << "" << QString();
+}
+
+void VersionCheckTest::serverAtBaseAddress()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, url);
+    const std::optional<Server> server = VersionCheck::serverAt(address);
+    QCOMPARE(server.has_value(), !url.isEmpty());
+    if (server)
+        QCOMPARE(VersionCheck::requestUrl(*server).toString(), url);
 }
 
 void VersionCheckTest::requestAsTheServerSeesIt()

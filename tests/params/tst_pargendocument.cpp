@@ -106,6 +106,8 @@ private slots:
     void listIndexes();
     void flags_data();
     void flags();
+    void storedTextFromOutside_data();
+    void storedTextFromOutside();
     void firstOfDuplicatesCountsAndUnknownElementsGo();
     void rootIsTheFirstTopLevelNode_data();
     void rootIsTheFirstTopLevelNode();
@@ -208,6 +210,44 @@ void TestParGenDocument::flags()
     const ParGenValues values = read(document.toUtf8());
     QCOMPARE(values.gatewayEnabled, set);
     QCOMPARE(values.readInputRegisters, set);
+}
+
+void TestParGenDocument::storedTextFromOutside_data()
+{
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored"); // null: refused
+    QTest::newRow("number kept as given") << "PROFINET_IP1" << " 010" << " 010";
+    QTest::newRow("number out of range is still text") << "MODBUS_SLAVE_IDDEVICE" << "999" << "999";
+    QTest::newRow("free text") << "PROFINET_NAME_STA" << "Line A" << "Line A";
+    QTest::newRow("flag set") << "PROFINET_EN_GAT" << "1" << "1";
+    QTest::newRow("flag clear") << "MODBUS_SLAVE_READ_INPUT_REG" << "0" << "0";
+    QTest::newRow("flag true") << "PROFINET_EN_GAT" << "true" << QString();
+    QTest::newRow("flag two") << "PROFINET_EN_GAT" << "2" << QString();
+    QTest::newRow("list index") << "MODBUS_SLAVE_PARITY" << "2" << "2";
+    QTest::newRow("list entry") << "MODBUS_SLAVE_PARITY" << "EVEN" << "2";
+    QTest::newRow("list entry, any case") << "MODBUS_SLAVE_SERIAL" << "rs485" << "1";
+    QTest::newRow("entry with blanks") << "MODBUS_SLAVE_STOPBITS" << "2 Stop Bits" << "1";
+    QTest::newRow("baud entry, not an index") << "MODBUS_SLAVE_BAUDRATE" << "19200" << "4";
+    QTest::newRow("baud index") << "MODBUS_SLAVE_BAUDRATE" << "9" << "9";
+    QTest::newRow("index past the list") << "MODBUS_SLAVE_PARITY" << "3" << QString();
+    QTest::newRow("negative index") << "MODBUS_SLAVE_SERIAL" << "-1" << QString();
+    QTest::newRow("no such entry") << "MODBUS_SLAVE_BAUDRATE" << "19201" << QString();
+    QTest::newRow("empty list value") << "MODBUS_SLAVE_BAUDRATE" << "" << QString();
+    QTest::newRow("port, even its own value") << "PROFINET_PORT" << "34964" << QString();
+}
+
+void TestParGenDocument::storedTextFromOutside()
+{
+    QFETCH(QString, element);
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    const ParGenDocument::Element *found = ParGenDocument::findElement(element);
+    QVERIFY(found);
+    const std::optional<QString> text = ParGenDocument::storedText(*found, value);
+    QCOMPARE(text.has_value(), !stored.isNull());
+    if (text)
+        QCOMPARE(*text, stored);
 }
 
 void TestParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()

@@ -1,0 +1,97 @@
+#include "CliApp.h"
+
+#include "common/AppContext.h"
+#include "image/BankFile.h"
+#include "options/VersionCheck.h"
+#include "shell/WebEndpoints.h"
+#include "update/EchoClient.h"
+#include "update/IpAddress.h"
+#include "update/PingTest.h"
+#include "update/ProgramLauncher.h"
+#include "update/UpdateCommand.h"
+
+#include <QCommandLineParser>
+#include <QTextStream>
+
+int CliApp::cmdCheckVersion(QCommandLineParser &parser)
+{
+    VersionCheck::Server server;
+    if (parser.isSet(QStringLiteral("server"))) {
+        const QString address = parser.value(QStringLiteral("server"));
+        const std::optional<VersionCheck::Server> given = VersionCheck::serverAt(address);
+        if (!given)
+            return usage(QStringLiteral("--server takes a base address such as http://127.0.0.1:8080, not %1")
+                             .arg(address));
+        server = *given;
+    }
+    // Every failure of the check counts as "no update", as in the options dialog.
+    if (VersionCheck::Check_Version(server))
+        m_out << m_context->text(65) << '\n' << WebEndpoints::downloadPage().toString() << '\n';
+    else
+        m_out << m_context->text(66) << '\n';
+    return Success;
+}
+
+int CliApp::cmdUpdate(QCommandLineParser &parser)
+{
+    if (!parser.isSet(QStringLiteral("ip")))
+        return usage(QStringLiteral("update needs --ip ADDRESS"));
+    const QString address = parser.value(QStringLiteral("ip"));
+    if (!openConfiguration(parser.positionalArguments().constFirst()))
+        return Failed;
+    // The address goes into the updater's command line, so nothing but a plain
+    // dotted address may: no blanks or quotes that would split it differently.
+    if (!numericIpv4(address))
+        return fail(m_context->text(84));
+
+    QString error;
+    if (!buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath(), &error))
+        return fail(QStringLiteral("%1: %2").arg(shown(m_context->bankPath()), error));
+    if (!parser.isSet(QStringLiteral("skip-ping")) && !pingFinds(address))
+        return Failed;
+
+    const UpdateCommand::Options options{
+        !parser.isSet(QStringLiteral("no-firmware")), !parser.isSet(QStringLiteral("no-read-firmware")),
+        !parser.isSet(QStringLiteral("no-project")), !parser.isSet(QStringLiteral("no-read-project"))};
+    const QString program = UpdateCommand::program(m_context->appDir());
+    const QString parameters =
+        UpdateCommand::parameters(address, options, m_context->masterDir(), m_context->bankPath());
+    if (parser.isSet(QStringLiteral("dry-run"))) {
+        m_out << program << '\n' << parameters << '\n';
+        return Success;
+    }
+    return startUpdater(program, parameters);
+}
+
+bool CliApp::pingFinds(const QString &address)
+{
+    const std::unique_ptr<EchoClient> client = createSystemEchoClient();
+    PingTest test(*client);
+    const PingTest::Outcome outcome = test.run(address);
+    const QString message = m_context->text(PingTest::messageOf(outcome).value_or(84));
+    if (outcome != PingTest::Outcome::Found) {
+        fail(message);
+        return false;
+    }
+    m_out << message << '\n';
+    return true;
+}
+
+int CliApp::startUpdater(const QString &program, const QString &parameters)
+{
+    // The updater shares our output: what we said so far comes first.
+    m_out.flush();
+    m_err.flush();
+    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+    switch (launcher->run(program, parameters, ProgramLauncher::Window::Normal)) {
+    case ProgramLauncher::Result::Ended:
+        return Success;
+    case ProgramLauncher::Result::NotStarted:
+        return fail(QStringLiteral("%1 could not be started.").arg(program));
+    case ProgramLauncher::Result::TimedOut:
+        break;
+    }
+    return fail(QStringLiteral("%1 is still running after %2 s; it goes on running.")
+                    .arg(program)
+                    .arg(ProgramLauncher::defaultWaitLimit / 1000));
+}

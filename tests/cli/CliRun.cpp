@@ -1,0 +1,56 @@
+#include "CliRun.h"
+
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+constexpr int runLimitMs = 60 * 1000;
+}
+
+QStringList CliRun::outLines() const
+{
+    QStringList lines = out.split(u'\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+QString CliRun::message() const
+{
+    return err.endsWith(u'\n') ? err.chopped(1) : err;
+}
+
+CliRun runCliBare(const QStringList &arguments)
+{
+    QProcess process;
+    process.setProgram(QStringLiteral(TALVERO_CLI));
+    process.setArguments(arguments);
+    QSignalSpy finished(&process, &QProcess::finished);
+    process.start();
+    if (!process.waitForStarted())
+        return {};
+    if (finished.isEmpty() && !finished.wait(runLimitMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    CliRun run;
+    run.outBytes = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.outBytes);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return run;
+}
+
+CliRun runCli(const TestAppDir &app, const QStringList &arguments)
+{
+    return runCliBare(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments);
+}
+
+QString shownPath(const TestAppDir &app, const QString &relative)
+{
+    return QDir::toNativeSeparators(app.filePath(relative));
+}

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TestAppDir;
+
+// One run of the built talvero-cli on a test's application folder.
+struct CliRun
+{
+    int status = -1; // -1: did not start or did not end in time
+    QString out;
+    QString err;
+    QByteArray outBytes;
+
+    QStringList outLines() const;
+    // Standard error without its final line break.
+    QString message() const;
+};
+
+// Runs `talvero-cli --app-dir <app> arguments...`, processing events while it
+// runs so that servers of the test can answer it.
+CliRun runCli(const TestAppDir &app, const QStringList &arguments);
+// The same without the application folder option.
+CliRun runCliBare(const QStringList &arguments);
+
+// A configuration's path below the application folder, as the tool shows it.
+QString shownPath(const TestAppDir &app, const QString &relative);

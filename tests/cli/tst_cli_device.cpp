@@ -1,0 +1,272 @@
+#include "CliRun.h"
+#include "shell/Settings.h"
+#include "shell/WebEndpoints.h"
+#include "support/StandInUpdateServer.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include "update/PosixEchoClient.h"
+#endif
+
+// The commands that reach beyond the application folder: the version check and
+// the device update. Only loopback addresses are ever a target.
+class CliDeviceTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void checkVersion_data();
+    void checkVersion();
+    void checkVersionInTheSettingsLanguage();
+
+    void updateDryRun_data();
+    void updateDryRun();
+    void updateStartsTheUpdater();
+    void updatePingsFirst();
+    void updateRefusals_data();
+    void updateRefusals();
+
+    void wholeWorkflow();
+};
+
+namespace {
+
+const QString plant = QStringLiteral("Plant A");
+const QString bank = QStringLiteral("PROJECTS/Plant A/bin/bank.bin");
+
+void createPlant(const TestAppDir &app) { app.mkpath(QStringLiteral("PROJECTS/Plant A/bin")); }
+
+QString serverAddress(const StandInUpdateServer &server)
+{
+    return QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+}
+
+// The updater's parameters for the test's folder, written out in full.
+QString expectedParameters(const TestAppDir &app, const QString &address, const QString &tokens)
+{
+    return QStringLiteral("%1 2007 %2\"%3\" \"%4\"")
+        .arg(address, tokens, QDir::toNativeSeparators(app.filePath(QStringLiteral("MASTER/sim40215.sim"))),
+             QDir::toNativeSeparators(app.filePath(bank)));
+}
+
+} // namespace
+
+void CliDeviceTest::checkVersion_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QStringList>("lines");
+    const QString newer = QStringLiteral("New Version Available. Click Here for more Details");
+    const QString download = WebEndpoints::downloadPage().toString();
+    QTest::newRow("newer") << 200 << QByteArray("Ver. 1.208") << QStringList{newer, download};
+    QTest::newRow("same") << 200 << QByteArray("VER. 1.207") << QStringList{"No Update Available"};
+    QTest::newRow("unknown to the server") << 200 << QByteArray(" ver. 0.000 ") << QStringList{"No Update Available"};
+    QTest::newRow("server error") << 500 << QByteArray("VER. 9.999") << QStringList{"No Update Available"};
+}
+
+void CliDeviceTest::checkVersion()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QStringList, lines);
+    TestAppDir app;
+    StandInUpdateServer server;
+    server.setReply(status, reply);
+    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines(), lines);
+    QVERIFY(run.err.isEmpty());
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(server.requests[0].path, QStringLiteral("/home/download/GetversionSW.asp"));
+    QCOMPARE(server.requests[0].query.toString(), QStringLiteral("nomesw=CX40215"));
+}
+
+void CliDeviceTest::checkVersionInTheSettingsLanguage()
+{
+    TestAppDir app;
+    Settings settings;
+    settings.language = QStringLiteral("Deutsch");
+    app.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(settings));
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR66 = Keine neue Version\r\n");
+    // Nothing answers: the check's failure is its "no".
+    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"),
+                                    QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort())});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Keine neue Version\n"));
+}
+
+void CliDeviceTest::updateDryRun_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("tokens");
+    QTest::newRow("everything") << QStringList{} << "FW FR PW PR ";
+    QTest::newRow("nothing") << QStringList{"--no-firmware", "--no-read-firmware", "--no-project", "--no-read-project"}
+                             << "NO NO NO NO ";
+    QTest::newRow("no firmware") << QStringList{"--no-firmware"} << "NO FR PW PR ";
+    QTest::newRow("no firmware read back") << QStringList{"--no-read-firmware"} << "FW NO PW PR ";
+    QTest::newRow("no project") << QStringList{"--no-project"} << "FW FR NO PR ";
+    QTest::newRow("no project read back") << QStringList{"--no-read-project"} << "FW FR PW NO ";
+}
+
+void CliDeviceTest::updateDryRun()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, tokens);
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"),
+                                               QStringLiteral("192.168.0.10"), QStringLiteral("--skip-ping"),
+                                               QStringLiteral("--dry-run")}
+                                       + options);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.outLines(),
+             (QStringList{QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
+                          expectedParameters(app, QStringLiteral("192.168.0.10"), tokens)}));
+    QCOMPARE(app.read(bank).size(), 2048);
+}
+
+void CliDeviceTest::updateStartsTheUpdater()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in updater is a shell script");
+#endif
+    TestAppDir app;
+    createPlant(app);
+    const QString updater = app.write(QStringLiteral("TCP_40215_Update.exe"),
+                                      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\n");
+    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    const CliRun run = runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("10.0.0.7"),
+                                    QStringLiteral("--skip-ping"), QStringLiteral("--no-read-project")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    // The quoted paths arrive as one argument each, blanks and all.
+    QCOMPARE(QString::fromUtf8(app.read(QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{"10.0.0.7", "2007", "FW", "FR", "PW", "NO", app.filePath(QStringLiteral("MASTER/sim40215.sim")),
+                          app.filePath(bank)}));
+    QCOMPARE(app.read(bank).size(), 2048);
+}
+
+void CliDeviceTest::updatePingsFirst()
+{
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                                    QStringLiteral("--dry-run")});
+#ifdef Q_OS_UNIX
+    if (PosixEchoClient::availableSocketKind() == PosixEchoClient::SocketKind::None) {
+        // No ICMP socket for this process: the ping cannot even be sent.
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.message(), QStringLiteral("Error!!! Check the Ip Address"));
+        return;
+    }
+#endif
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines(),
+             (QStringList{"Device Found!", QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
+                          expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
+}
+
+void CliDeviceTest::updateRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QByteArray>("document"); // empty: none
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("bankWritten");
+    QTest::newRow("three parts") << plant << "192.168.0" << QByteArray() << true << "Error!!! Check the Ip Address"
+                                 << false;
+    QTest::newRow("octet too large") << plant << "192.168.0.256" << QByteArray() << true
+                                     << "Error!!! Check the Ip Address" << false;
+    QTest::newRow("more than an address") << plant << "10.0.0.7 \"x y\"" << QByteArray() << true
+                                          << "Error!!! Check the Ip Address" << false;
+    QTest::newRow("host name") << plant << "localhost" << QByteArray() << true << "Error!!! Check the Ip Address"
+                               << false;
+    QTest::newRow("malformed document") << plant << "10.0.0.7" << QByteArray("<Par_Gen><PROFINET_IP1>") << true
+                                        << QDir::toNativeSeparators("Plant A/bin/bank.bin: ") << false;
+    QTest::newRow("updater missing") << plant << "10.0.0.7" << QByteArray() << false
+                                     << QDir::toNativeSeparators("/TCP_40215_Update.exe could not be started.")
+                                     << true;
+    QTest::newRow("no such configuration") << "Plant B" << "10.0.0.7" << QByteArray() << true
+                                           << "Error! Project not Valid" << false;
+}
+
+void CliDeviceTest::updateRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    QFETCH(QByteArray, document);
+    QFETCH(bool, dryRun);
+    QFETCH(QString, message);
+    QFETCH(bool, bankWritten);
+    TestAppDir app;
+    createPlant(app);
+    if (!document.isEmpty())
+        app.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"), document);
+    QStringList arguments{QStringLiteral("update"), name, QStringLiteral("--ip"), address, QStringLiteral("--skip-ping")};
+    if (dryRun)
+        arguments << QStringLiteral("--dry-run");
+    const CliRun run = runCli(app, arguments);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(app.exists(bank), bankWritten);
+}
+
+void CliDeviceTest::wholeWorkflow()
+{
+    TestAppDir app;
+    const auto cli = [&app](const QStringList &arguments) {
+        const CliRun run = runCli(app, arguments);
+        if (run.status != 0)
+            qWarning("%s: %s", qPrintable(arguments.join(u' ')), qPrintable(run.err));
+        return run;
+    };
+
+    QCOMPARE(cli({"new", "Line 7"}).status, 0);
+    QCOMPARE(cli({"list"}).out, QStringLiteral("Line 7\n"));
+    QCOMPARE(cli({"set", "Line 7", "PROFINET_IP4=10", "PROFINET_NAME_STA=gw-line7", "MODBUS_SLAVE_BAUDRATE=19200",
+                  "MODBUS_SLAVE_PARITY=EVEN", "MODBUS_SLAVE_NB_IN=20", "MODBUS_SLAVE_NB_OUT=10"})
+                 .status,
+             0);
+
+    const QStringList shown = cli({"show", "Line 7"}).outLines();
+    QCOMPARE(shown.size(), 23);
+    for (const char *line : {"PROFINET_IP4=10", "PROFINET_NAME_STA=gw-line7", "MODBUS_SLAVE_BAUDRATE=4",
+                                "MODBUS_SLAVE_PARITY=2", "MODBUS_SLAVE_NB_IN=20", "MODBUS_SLAVE_NB_OUT=10"})
+        QVERIFY2(shown.contains(QString::fromLatin1(line)), line);
+
+    const CliRun gsdml = cli({"gsdml", "Line 7", "--date", "20240305"});
+    QCOMPARE(gsdml.status, 0);
+    const QByteArray description = app.read(QStringLiteral("PROJECTS/Line 7/GSDML-V2.31-Norvane-GX40215-20240305.xml"));
+    QVERIFY(description.contains("ImplementationType=\"gw-line7\" DNS_CompatibleName=\"gw-line7\""));
+    QVERIFY(description.contains("<Input> <DataItem DataType=\"OctetString\" Length=\"10\""));
+    QVERIFY(description.contains("<Output><DataItem DataType=\"OctetString\" Length=\"20\""));
+
+    const CliRun image = cli({"image", "Line 7"});
+    QCOMPARE(image.status, 0);
+    const QString bankPath = image.outLines().value(0);
+    const QStringList fields = cli({"inspect", bankPath}).outLines();
+    QVERIFY(fields.contains(QStringLiteral("  12  Baud_Rate       19200")));
+    QVERIFY(fields.contains(QStringLiteral("  18  Parity          2")));
+    QVERIFY(fields.contains(QStringLiteral("  40  IP_Address      192.168.0.10")));
+    QVERIFY(fields.contains(QStringLiteral(" 680  Station_Name    \"gw-line7\"")));
+    QVERIFY(fields.contains(QStringLiteral("Checksum: stored %1, computed %1: right").arg(fields.value(22).section(u' ', -1))));
+
+    const CliRun update = cli({"update", "Line 7", "--ip", "192.168.0.10", "--skip-ping", "--dry-run"});
+    QCOMPARE(update.status, 0);
+    QCOMPARE(update.outLines().value(1),
+             QStringLiteral("192.168.0.10 2007 FW FR PW PR \"%1\" \"%2\"")
+                 .arg(QDir::toNativeSeparators(app.filePath(QStringLiteral("MASTER/sim40215.sim"))), bankPath));
+    QVERIFY(!app.exists(QStringLiteral("Talvero.xml")));
+}
+
+QTEST_GUILESS_MAIN(CliDeviceTest)
+#include "tst_cli_device.moc"

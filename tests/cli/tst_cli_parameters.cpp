@@ -1,0 +1,387 @@
+#include "CliRun.h"
+#include "params/ParGenDocument.h"
+#include "shell/Settings.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QTest>
+
+// The tool's conventions, the configurations and their parameters.
+class CliParametersTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void helpOfTheToolAndEachCommand_data();
+    void helpOfTheToolAndEachCommand();
+    void usageErrors_data();
+    void usageErrors();
+    void missingApplicationFolder();
+
+    void newCreatesTheFolders();
+    void newRefusals_data();
+    void newRefusals();
+    void listShowsFoldersOnly();
+
+    void showAsTheDialogLoads();
+    void showKeepsWhatTheDialogShows();
+    void showRefusals_data();
+    void showRefusals();
+
+    void setWritesValidDocuments_data();
+    void setWritesValidDocuments();
+    void setRefusals_data();
+    void setRefusals();
+
+    void messagesInTheSettingsLanguage();
+};
+
+namespace {
+
+const QString plant = QStringLiteral("Plant A");
+const QString parGen = QStringLiteral("PROJECTS/Plant A/ParGen.xml");
+
+void createPlant(const TestAppDir &app) { app.mkpath(QStringLiteral("PROJECTS/Plant A/bin")); }
+
+QString elementText(const ParGenValues &values, const QString &name)
+{
+    return ParGenDocument::text(values, *ParGenDocument::findElement(name));
+}
+
+} // namespace
+
+void CliParametersTest::helpOfTheToolAndEachCommand_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("synopsis");
+    QTest::newRow("new") << "new" << "new NAME";
+    QTest::newRow("list") << "list" << "list";
+    QTest::newRow("show") << "show" << "show NAME";
+    QTest::newRow("set") << "set" << "set NAME ELEMENT=VALUE...";
+    QTest::newRow("image") << "image" << "image NAME [--out FILE]";
+    QTest::newRow("inspect") << "inspect" << "inspect FILE";
+    QTest::newRow("gsdml") << "gsdml" << "gsdml NAME [--user-part TEXT] [--dir DIR] [--date YYYYMMDD] [--force]";
+    QTest::newRow("check-version") << "check-version" << "check-version [--server URL]";
+    QTest::newRow("update") << "update"
+                            << "update NAME --ip ADDRESS [--no-firmware] [--no-read-firmware] [--no-project] "
+                               "[--no-read-project] [--skip-ping] [--dry-run]";
+    QTest::newRow("strings") << "strings" << "strings [--language NAME] [--json]";
+    QTest::newRow("lang-template") << "lang-template" << "lang-template";
+}
+
+void CliParametersTest::helpOfTheToolAndEachCommand()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, synopsis);
+    TestAppDir app;
+    const CliRun own = runCli(app, {command, QStringLiteral("--help")});
+    QCOMPARE(own.status, 0);
+    QVERIFY2(own.out.startsWith("usage: talvero-cli [--app-dir DIR] " + synopsis + "\n"), qPrintable(own.out));
+    QVERIFY(own.err.isEmpty());
+
+    const CliRun tool = runCliBare({QStringLiteral("--help")});
+    QCOMPARE(tool.status, 0);
+    QVERIFY(tool.out.contains("\n  " + synopsis + "\n"));
+    QVERIFY(app.exists(QStringLiteral(".")) && QDir(app.path()).isEmpty());
+}
+
+void CliParametersTest::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("no command") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"remove", "x"} << "unknown command remove";
+    QTest::newRow("unknown global option") << QStringList{"--verbose", "list"} << "unknown option --verbose";
+    QTest::newRow("unknown command option") << QStringList{"list", "--all"} << "Unknown option 'all'";
+    QTest::newRow("name missing") << QStringList{"show"} << "usage: talvero-cli [--app-dir DIR] show NAME";
+    QTest::newRow("one name too many") << QStringList{"new", "a", "b"} << "usage: talvero-cli [--app-dir DIR] new NAME";
+    QTest::newRow("set without assignment") << QStringList{"set", "Plant A"} << "set NAME ELEMENT=VALUE...";
+    QTest::newRow("assignment without =") << QStringList{"set", "Plant A", "PROFINET_IP1"}
+                                          << "PROFINET_IP1 is no ELEMENT=VALUE assignment";
+    QTest::newRow("update without address") << QStringList{"update", "Plant A", "--dry-run"}
+                                            << "update needs --ip ADDRESS";
+    QTest::newRow("option value missing") << QStringList{"image", "Plant A", "--out"} << "Missing value after '--out'";
+    QTest::newRow("date of seven digits") << QStringList{"gsdml", "Plant A", "--date", "2024035"} << "--date takes";
+    QTest::newRow("date of month 13") << QStringList{"gsdml", "Plant A", "--date", "20241301"} << "--date takes";
+    QTest::newRow("date with dashes") << QStringList{"gsdml", "Plant A", "--date", "2024-03-05"} << "--date takes";
+    QTest::newRow("server with a path") << QStringList{"check-version", "--server", "http://127.0.0.1:9/x"}
+                                        << "--server takes";
+    QTest::newRow("server of another scheme") << QStringList{"check-version", "--server", "ftp://127.0.0.1"}
+                                              << "--server takes";
+}
+
+void CliParametersTest::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, complaint);
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, arguments);
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(complaint), qPrintable(run.err));
+    QVERIFY(run.err.contains("talvero-cli --help"));
+    QVERIFY(run.out.isEmpty());
+    QVERIFY(!app.exists(parGen));
+}
+
+void CliParametersTest::missingApplicationFolder()
+{
+    TestAppDir app;
+    const QString missing = app.filePath(QStringLiteral("nowhere"));
+    const CliRun run = runCliBare({QStringLiteral("--app-dir"), missing, QStringLiteral("new"), plant});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.message(), "The application folder " + QDir::toNativeSeparators(missing) + " does not exist.");
+    QVERIFY(!app.exists(QStringLiteral("nowhere")));
+}
+
+void CliParametersTest::newCreatesTheFolders()
+{
+    TestAppDir app;
+    const CliRun run = runCli(app, {QStringLiteral("new"), plant});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, shownPath(app, QStringLiteral("PROJECTS/Plant A")) + '\n');
+    QVERIFY(run.err.isEmpty());
+    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A/bin"))).isEmpty());
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"bin"});
+    // The configurator's own folders, as at its start; never the settings file.
+    QVERIFY(app.exists(QStringLiteral("MASTER")) && app.exists(QStringLiteral("LANGUAGE")));
+    QVERIFY(!app.exists(QStringLiteral("Talvero.xml")));
+}
+
+void CliParametersTest::newRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("empty") << "" << "Error! Name Project is not valid";
+    QTest::newRow("exists") << "Plant A" << "Error! Name project is not valid because directory already exists";
+    QTest::newRow("path separator") << "Plant A/sub" << "Error! Name project is not valid";
+    QTest::newRow("parent folder") << ".." << "Error! Name project is not valid";
+}
+
+void CliParametersTest::newRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, {QStringLiteral("new"), name});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.message(), message);
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{plant});
+    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
+}
+
+void CliParametersTest::listShowsFoldersOnly()
+{
+    TestAppDir app;
+    const CliRun empty = runCli(app, {QStringLiteral("list")});
+    QCOMPARE(empty.status, 0);
+    QVERIFY(empty.out.isEmpty());
+
+    createPlant(app);
+    app.mkpath(QStringLiteral("PROJECTS/empty one"));
+    app.mkpath(QStringLiteral("PROJECTS/.hidden"));
+    app.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
+    const CliRun run = runCli(app, {QStringLiteral("list")});
+    QCOMPARE(run.status, 0);
+    QStringList names = run.outLines();
+    names.sort();
+    QCOMPARE(names, (QStringList{"Plant A", "empty one"}));
+}
+
+void CliParametersTest::showAsTheDialogLoads()
+{
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, {QStringLiteral("show"), plant});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines(), (QStringList{
+                                 "PROFINET_IP1=192", "PROFINET_IP2=168", "PROFINET_IP3=0", "PROFINET_IP4=5",
+                                 "PROFINET_SM1=255", "PROFINET_SM2=255", "PROFINET_SM3=255", "PROFINET_SM4=0",
+                                 "PROFINET_GAT1=192", "PROFINET_GAT2=168", "PROFINET_GAT3=0", "PROFINET_GAT4=1",
+                                 "PROFINET_EN_GAT=0", "PROFINET_PORT=34964", "PROFINET_NAME_STA=devicename1",
+                                 "MODBUS_SLAVE_NB_IN=512", "MODBUS_SLAVE_NB_OUT=512", "MODBUS_SLAVE_SERIAL=0",
+                                 "MODBUS_SLAVE_BAUDRATE=7", "MODBUS_SLAVE_PARITY=0", "MODBUS_SLAVE_STOPBITS=0",
+                                 "MODBUS_SLAVE_IDDEVICE=10", "MODBUS_SLAVE_READ_INPUT_REG=1"}));
+    QVERIFY(!app.exists(parGen));
+}
+
+void CliParametersTest::showKeepsWhatTheDialogShows()
+{
+    TestAppDir app;
+    app.write(parGen, "<Par_Gen><PROFINET_IP1>abc</PROFINET_IP1><PROFINET_PORT>2000</PROFINET_PORT>"
+                      "<MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE>"
+                      "<PROFINET_NAME_STA>A Name Longer Than Thirty-One Characters</PROFINET_NAME_STA></Par_Gen>");
+    const CliRun run = runCli(app, {QStringLiteral("show"), plant});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.outLines();
+    QCOMPARE(lines.size(), 23);
+    QCOMPARE(lines[0], QStringLiteral("PROFINET_IP1=abc"));
+    QCOMPARE(lines[13], QStringLiteral("PROFINET_PORT=34964"));
+    QCOMPARE(lines[14], QStringLiteral("PROFINET_NAME_STA=A Name Longer Than Thirty-One Characters"));
+    QCOMPARE(lines[18], QStringLiteral("MODBUS_SLAVE_BAUDRATE=-1"));
+    // A saved document without the option reads it as clear.
+    QCOMPARE(lines[22], QStringLiteral("MODBUS_SLAVE_READ_INPUT_REG=0"));
+}
+
+void CliParametersTest::showRefusals_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed document") << "Plant A" << QByteArray("<Par_Gen><PROFINET_IP1>") << "ParGen.xml: ";
+    QTest::newRow("no such configuration") << "Plant B" << QByteArray()
+                                           << "Error! Project not Valid: there is no configuration \"Plant B\".";
+    QTest::newRow("name leaving PROJECTS") << "../PROJECTS/Plant A" << QByteArray()
+                                           << "Error! Project not Valid: there is no configuration";
+}
+
+void CliParametersTest::showRefusals()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, message);
+    TestAppDir app;
+    createPlant(app);
+    if (!document.isEmpty())
+        app.write(parGen, document);
+    const CliRun run = runCli(app, {QStringLiteral("show"), name});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+}
+
+void CliParametersTest::setWritesValidDocuments_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QStringList>("stored"); // ELEMENT=TEXT as read back
+    QTest::newRow("entry texts") << QStringList{"MODBUS_SLAVE_PARITY=EVEN", "MODBUS_SLAVE_BAUDRATE=19200",
+                                                "MODBUS_SLAVE_SERIAL=RS485"}
+                                 << QStringList{"MODBUS_SLAVE_PARITY=2", "MODBUS_SLAVE_BAUDRATE=4",
+                                                "MODBUS_SLAVE_SERIAL=1"};
+    QTest::newRow("two stop bits with no parity") << QStringList{"MODBUS_SLAVE_STOPBITS=2 Stop Bits"}
+                                                  << QStringList{"MODBUS_SLAVE_STOPBITS=1", "MODBUS_SLAVE_PARITY=0"};
+    QTest::newRow("indexes") << QStringList{"MODBUS_SLAVE_BAUDRATE=9", "MODBUS_SLAVE_PARITY=1"}
+                             << QStringList{"MODBUS_SLAVE_BAUDRATE=9", "MODBUS_SLAVE_PARITY=1"};
+    QTest::newRow("numbers as typed") << QStringList{"PROFINET_IP1=010", "PROFINET_IP4=+7"}
+                                      << QStringList{"PROFINET_IP1=010", "PROFINET_IP4=+7"};
+    QTest::newRow("bounds") << QStringList{"MODBUS_SLAVE_IDDEVICE=247", "MODBUS_SLAVE_NB_IN=1",
+                                           "MODBUS_SLAVE_NB_OUT=1439"}
+                            << QStringList{"MODBUS_SLAVE_IDDEVICE=247", "MODBUS_SLAVE_NB_IN=1",
+                                           "MODBUS_SLAVE_NB_OUT=1439"};
+    QTest::newRow("gateway unchecked while off") << QStringList{"PROFINET_GAT1=999"}
+                                                 << QStringList{"PROFINET_GAT1=999", "PROFINET_EN_GAT=0"};
+    QTest::newRow("gateway on") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=254"}
+                                << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=254"};
+    QTest::newRow("flag cleared, name free") << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"}
+                                             << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"};
+    QTest::newRow("later assignment wins") << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"}
+                                           << QStringList{"PROFINET_IP4=8"};
+    QTest::newRow("a fault corrected in the same call") << QStringList{"MODBUS_SLAVE_IDDEVICE=0",
+                                                                       "MODBUS_SLAVE_IDDEVICE=1"}
+                                                        << QStringList{"MODBUS_SLAVE_IDDEVICE=1"};
+}
+
+void CliParametersTest::setWritesValidDocuments()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QStringList, stored);
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, QStringList{QStringLiteral("set"), plant} + assignments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out, shownPath(app, parGen) + '\n');
+
+    // Starting from a configuration never saved: every other element keeps those values.
+    const ParGenDocument::LoadResult written = ParGenDocument::load(app.filePath(parGen));
+    QCOMPARE(written.status, ParGenDocument::LoadResult::Status::Read);
+    const ParGenValues defaults = ParGenValues::noFileDefaults();
+    for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
+        QString expected = elementText(defaults, element.name);
+        for (const QString &pair : stored) {
+            if (pair.section(u'=', 0, 0) == element.name)
+                expected = pair.section(u'=', 1);
+        }
+        QCOMPARE(element.name + '=' + ParGenDocument::text(written.values, element), element.name + '=' + expected);
+    }
+}
+
+void CliParametersTest::setRefusals_data()
+{
+    QTest::addColumn<QStringList>("assignments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown element") << QStringList{"PROFINET_IP1=1", "PROFINET_IP5=1"}
+                                     << "PROFINET_IP5 is no element of the parameter document.";
+    QTest::newRow("element name case") << QStringList{"profinet_ip1=1"}
+                                       << "profinet_ip1 is no element of the parameter document.";
+    QTest::newRow("port") << QStringList{"PROFINET_PORT=34964"} << "PROFINET_PORT cannot be set: it is always 34964.";
+    QTest::newRow("index past the list") << QStringList{"MODBUS_SLAVE_PARITY=3"}
+                                         << "MODBUS_SLAVE_PARITY cannot hold \"3\": it takes NONE, ODD, EVEN or 0 to 2.";
+    QTest::newRow("no such baud rate") << QStringList{"MODBUS_SLAVE_BAUDRATE=19201"}
+                                       << "MODBUS_SLAVE_BAUDRATE cannot hold \"19201\"";
+    QTest::newRow("no such interface") << QStringList{"MODBUS_SLAVE_SERIAL=RS422"}
+                                       << "MODBUS_SLAVE_SERIAL cannot hold \"RS422\": it takes RS232, RS485 or 0 to 1.";
+    QTest::newRow("flag") << QStringList{"PROFINET_EN_GAT=true"}
+                          << "PROFINET_EN_GAT cannot hold \"true\": it takes 1 or 0.";
+    QTest::newRow("first check first") << QStringList{"MODBUS_SLAVE_IDDEVICE=0", "PROFINET_IP1=abc"}
+                                       << "Error PROFINET!! IP Address 1 must be between 0 and 255";
+    QTest::newRow("mask") << QStringList{"PROFINET_SM4=256"}
+                          << "Error PROFINET!! SUBNET Mask 4 must be between 0 and 255";
+    QTest::newRow("gateway while on") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=256"}
+                                      << "Error PROFINET!! GATEWAY IP 4 must be between 0 and 255";
+    QTest::newRow("two stop bits with parity") << QStringList{"MODBUS_SLAVE_STOPBITS=1", "MODBUS_SLAVE_PARITY=EVEN"}
+                                               << "Error Modbus Slave!! Two Stop Bits must be used only with None Parity";
+    QTest::newRow("slave address 248") << QStringList{"MODBUS_SLAVE_IDDEVICE=248"}
+                                       << "Error Modbus Slave!! ID Device must be between 1 and 247";
+    QTest::newRow("bytes in 0") << QStringList{"MODBUS_SLAVE_NB_IN=0"}
+                                << "Error PROFINET!! Number Bytes IN must be between 1 and 1439";
+    QTest::newRow("bytes out 1440") << QStringList{"MODBUS_SLAVE_NB_OUT=1440"}
+                                    << "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
+}
+
+void CliParametersTest::setRefusals()
+{
+    QFETCH(QStringList, assignments);
+    QFETCH(QString, message);
+    TestAppDir app;
+    createPlant(app);
+    const QByteArray saved = ParGenDocument::toXml(ParGenValues::noFileDefaults());
+    app.write(parGen, saved);
+    const CliRun run = runCli(app, QStringList{QStringLiteral("set"), plant} + assignments);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.message().startsWith(message), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(app.read(parGen), saved);
+}
+
+void CliParametersTest::messagesInTheSettingsLanguage()
+{
+    TestAppDir app;
+    createPlant(app);
+    Settings settings;
+    settings.language = QStringLiteral("Deutsch");
+    settings.projectName = QStringLiteral("Elsewhere");
+    const QByteArray settingsFile = SettingsFile::toXml(settings);
+    app.write(QStringLiteral("Talvero.xml"), settingsFile);
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR44 = Fehler! Den Ordner gibt es schon\r\n"
+                                                      "STR177 = Fehler! Adresse 1 bis 247\r\n");
+
+    const CliRun exists = runCli(app, {QStringLiteral("new"), plant});
+    QCOMPARE(exists.status, 1);
+    QCOMPARE(exists.message(), QStringLiteral("Fehler! Den Ordner gibt es schon"));
+    const CliRun invalid = runCli(app, {QStringLiteral("set"), plant, QStringLiteral("MODBUS_SLAVE_IDDEVICE=0")});
+    QCOMPARE(invalid.status, 1);
+    QCOMPARE(invalid.message(), QStringLiteral("Fehler! Adresse 1 bis 247"));
+    QVERIFY(runCli(app, {QStringLiteral("set"), plant, QStringLiteral("PROFINET_IP4=9")}).status == 0);
+    QVERIFY(runCli(app, {QStringLiteral("new"), QStringLiteral("Plant B")}).status == 0);
+
+    // Read, never written: neither the language nor the remembered configuration changed.
+    QCOMPARE(app.read(QStringLiteral("Talvero.xml")), settingsFile);
+}
+
+QTEST_GUILESS_MAIN(CliParametersTest)
+#include "tst_cli_parameters.moc"

@@ -1,0 +1,117 @@
+#include "CliRun.h"
+#include "lang/DefaultStrings.h"
+#include "shell/Settings.h"
+#include "support/TestApp.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTest>
+
+// The string table as translators see it, and the template they start from.
+class CliStringsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void stringsAsTheConfiguratorLoads_data();
+    void stringsAsTheConfiguratorLoads();
+    void stringsAsJson();
+    void langTemplateLoadsBackToTheSameTexts();
+};
+
+namespace {
+
+const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\n";
+
+} // namespace
+
+void CliStringsTest::stringsAsTheConfiguratorLoads_data()
+{
+    QTest::addColumn<QString>("settingsLanguage"); // empty: no settings file
+    QTest::addColumn<QString>("option");           // empty: no --language
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("lines"); // some of the lines, in full
+    const QStringList builtIn{"9\tNone Configuration Opened ", "12\tInformation", "13\tOptions", "2099\t "};
+    QTest::newRow("built-in texts") << "" << "" << "" << QByteArray() << builtIn;
+    QTest::newRow("language of the settings") << "Deutsch" << "" << "Deutsch.lng" << german
+                                              << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
+    QTest::newRow("language asked for") << "English" << "Deutsch" << "Deutsch.lng" << german
+                                        << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
+    QTest::newRow("missing language, English file") << "" << "Klingon" << "English.lng"
+                                                    << QByteArray("STR12 = Info\r\n") << QStringList{"12\tInfo"};
+    QTest::newRow("name leaving the folder") << "" << "../LANGUAGE/Deutsch" << "Deutsch.lng" << german << builtIn;
+}
+
+void CliStringsTest::stringsAsTheConfiguratorLoads()
+{
+    QFETCH(QString, settingsLanguage);
+    QFETCH(QString, option);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, lines);
+    TestAppDir app;
+    if (!settingsLanguage.isEmpty()) {
+        Settings settings;
+        settings.language = settingsLanguage;
+        app.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(settings));
+    }
+    if (!file.isEmpty())
+        app.write("LANGUAGE/" + file, content);
+    QStringList arguments{QStringLiteral("strings")};
+    if (!option.isEmpty())
+        arguments << QStringLiteral("--language") << option;
+
+    const CliRun run = runCli(app, arguments);
+    QCOMPARE(run.status, 0);
+    const QStringList table = run.outLines();
+    QCOMPARE(table.size(), 2100);
+    for (const QString &line : std::as_const(lines))
+        QCOMPARE(table.value(line.section(u'\t', 0, 0).toInt()), line);
+}
+
+void CliStringsTest::stringsAsJson()
+{
+    TestAppDir app;
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), german);
+    const CliRun run = runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch"),
+                                    QStringLiteral("--json")});
+    QCOMPARE(run.status, 0);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(run.outBytes, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray texts = document.array();
+    QCOMPARE(texts.size(), 2100);
+    QCOMPARE(texts[9].toString(), QStringLiteral("None Configuration Opened "));
+    QCOMPARE(texts[12].toString(), QStringLiteral("Hilfe\tmit Tab"));
+    QCOMPARE(texts[13].toString(), QStringLiteral("C:\\Pfad\\"));
+    QCOMPARE(texts[1500].toString(), QStringLiteral(" "));
+}
+
+void CliStringsTest::langTemplateLoadsBackToTheSameTexts()
+{
+    TestAppDir app;
+    const CliRun run = runCli(app, {QStringLiteral("lang-template")});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.outBytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(run.outBytes.endsWith("\r\n"));
+    const QStringList lines = QString::fromUtf8(run.outBytes.mid(3)).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), int(DefaultStrings::end() - DefaultStrings::begin()));
+    QCOMPARE(lines.first(), QStringLiteral("STR0 = Begin"));
+    QVERIFY(lines.contains(QStringLiteral("STR9 = ¶None Configuration Opened ¶")));
+    QVERIFY(lines.contains(QStringLiteral("STR57 = ¶ / ¶")));
+    QVERIFY(lines.contains(QStringLiteral("STR1830 = Error Modbus Slave!! Two Stop Bits must be used only with None Parity")));
+
+    // One line of our own shows that the file is read at all.
+    app.write(QStringLiteral("LANGUAGE/Template.lng"), run.outBytes + "STR5 = Marker\r\n");
+    const CliRun builtIn = runCli(app, {QStringLiteral("strings")});
+    const CliRun loaded = runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Template")});
+    QCOMPARE(loaded.status, 0);
+    QStringList expected = builtIn.outLines();
+    QCOMPARE(expected.size(), 2100);
+    expected[5] = QStringLiteral("5\tMarker");
+    QCOMPARE(loaded.outLines(), expected);
+}
+
+QTEST_GUILESS_MAIN(CliStringsTest)
+#include "tst_cli_strings.moc"
