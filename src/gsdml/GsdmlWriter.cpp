@@ -62,22 +62,30 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-} // namespace
-
-Values Load_GSDML_Param(const QString &parGenPath)
+Values valuesOf(const std::optional<XmlValues> &document)
 {
     Values values;
     values.stationName.clear();
-    const XmlFileRead read = XmlValues::readFile(parGenPath);
-    if (read.values) {
-        const XmlValues &xml = *read.values;
-        values.inputLength = lengthOrDefault(xml.text(QStringLiteral("MODBUS_SLAVE_NB_OUT")));
-        values.outputLength = lengthOrDefault(xml.text(QStringLiteral("MODBUS_SLAVE_NB_IN")));
-        values.stationName = xml.textOr(QStringLiteral("PROFINET_NAME_STA"), QString());
+    if (document) {
+        values.inputLength = lengthOrDefault(document->text(QStringLiteral("MODBUS_SLAVE_NB_OUT")));
+        values.outputLength = lengthOrDefault(document->text(QStringLiteral("MODBUS_SLAVE_NB_IN")));
+        values.stationName = document->textOr(QStringLiteral("PROFINET_NAME_STA"), QString());
     }
     if (values.stationName.isEmpty())
         values.stationName = defaultStationName;
     return values;
+}
+
+} // namespace
+
+Values Load_GSDML_Param(const QString &parGenPath)
+{
+    return valuesOf(XmlValues::readFile(parGenPath).values);
+}
+
+Values valuesFromXml(const QByteArray &parGen)
+{
+    return valuesOf(XmlValues::parse(parGen));
 }
 
 QString escapeAttribute(const QString &text)

@@ -31,6 +31,8 @@ struct Values
 // missing element or a text that is not a number costs only that value, which
 // takes its default. Never fails.
 Values Load_GSDML_Param(const QString &parGenPath);
+// The same from the bytes of a parameter document.
+Values valuesFromXml(const QByteArray &parGen);
 
 // A text as the value of a double-quoted attribute of an iso-8859-1 document:
 // markup characters as entities and everything outside printable ASCII as a

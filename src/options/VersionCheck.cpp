@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+#include <algorithm>
 
 namespace VersionCheck {
 namespace {
@@ -52,7 +53,9 @@ int Conv_Version(const QString &Ver_str)
     if (version.size() < 5)
         return -1;
     const QString digits = version.left(1) + version.mid(2, 3);
-    return NumberText::parse(digits).value_or(-1);
+    // Four digits: a sign in their place ("-.660") makes no version.
+    const bool onlyDigits = std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return onlyDigits ? NumberText::parse(digits).value_or(-1) : -1;
 }
 
 bool announcesNewerVersion(const QString &replyBody, const QString &localVersion)

@@ -233,11 +233,8 @@ QByteArray toXml(const ParGenValues &values)
     QDomElement root = document.createElement(rootName);
     document.appendChild(root);
     document.appendChild(document.createComment(QStringLiteral("SW_VERSION = ") + Identity::softwareVersion));
-    for (const Element &element : elements()) {
-        QDomElement child = document.createElement(element.name);
-        child.appendChild(document.createTextNode(text(values, element)));
-        root.appendChild(child);
-    }
+    for (const Element &element : elements())
+        appendValueElement(document, root, element.name, text(values, element));
     return document.toByteArray(1);
 }
 

@@ -22,7 +22,12 @@ CreateResult create(const QString &projectsDir, const QString &name)
         return CreateResult::AlreadyExists;
     if (!projects.mkdir(name))
         return CreateResult::CannotCreate;
-    QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"));
+    // Without its bin folder the configuration could never take its image: a
+    // full disk must not leave such a half-made configuration behind.
+    if (!QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"))) {
+        projects.rmdir(name);
+        return CreateResult::CannotCreate;
+    }
     return CreateResult::Created;
 }
 

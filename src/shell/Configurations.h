@@ -24,8 +24,8 @@ QString notValidMessage();
 // and its empty bin folder. Refusals, first match wins: an empty name; a name
 // that is not a plain folder name (it would leave PROJECTS); a folder of that
 // name that already exists (in whatever letter case the file system treats as
-// the same); a folder that cannot be created. A bin folder that cannot be
-// created is not reported.
+// the same); a folder that cannot be created, or whose bin folder cannot be (it
+// is then removed again, so nothing is left half-made).
 CreateResult create(const QString &projectsDir, const QString &name);
 
 // The names of the configurations: every folder in `projectsDir` except hidden

@@ -1,9 +1,7 @@
 // The language-file loader: decoding and the line grammar over any bytes.
+#include "FuzzInput.h"
 #include "lang/LanguageFile.h"
 #include "lang/ULanguage.h"
-
-#include <cstddef>
-#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
@@ -13,8 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return table;
     }();
     StringTable table = defaults;
-    table.applyLanguageText(LanguageFile::decode(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size))));
-    if (table.count() != StringTable::Size)
-        __builtin_trap();
+    table.applyLanguageText(LanguageFile::decode(fuzzBytes(data, size)));
+    FUZZ_CHECK(table.count() == StringTable::Size);
     return 0;
 }

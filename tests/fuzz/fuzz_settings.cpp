@@ -1,14 +1,10 @@
 // The settings reader, and that whatever it reads is written back unchanged.
+#include "FuzzInput.h"
 #include "shell/Settings.h"
-
-#include <cstddef>
-#include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const Settings settings =
-        SettingsFile::fromXml(QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size)));
-    if (SettingsFile::fromXml(SettingsFile::toXml(settings)) != settings)
-        __builtin_trap();
+    const Settings settings = SettingsFile::fromXml(fuzzBytes(data, size));
+    FUZZ_CHECK(SettingsFile::fromXml(SettingsFile::toXml(settings)) == settings);
     return 0;
 }

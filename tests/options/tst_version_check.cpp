@@ -36,6 +36,8 @@ void VersionCheckTest::convVersion_data()
     QTest::newRow("zero") << "VER. 0.000" << 0;
     QTest::newRow("too short") << "VER. 1.2" << -1;
     QTest::newRow("letter among the digits") << "VER. 2.0a1" << -1;
+    QTest::newRow("minus sign for the first digit") << "VER. -.660" << -1;
+    QTest::newRow("plus sign for the first digit") << "VER. +.999" << -1;
     QTest::newRow("no blank, whole text") << "VER.1.208" << -1;
     QTest::newRow("empty") << "" << -1;
     QTest::newRow("only the prefix") << "VER. " << -1;

@@ -100,6 +100,7 @@ class TestParGenDocument : public QObject
 private slots:
     void writesAllDefaultsDocument();
     void writesAndReadsEveryElement();
+    void blankValuesReadBackAsWritten();
     void missingElementsAndMissingFile();
     void portIsFixed();
     void listIndexes_data();
@@ -127,6 +128,17 @@ void TestParGenDocument::writesAndReadsEveryElement()
     QCOMPARE(ParGenDocument::toXml(values), distinctDocument);
     QVERIFY(read(distinctDocument) == values);
     QCOMPARE(read(distinctDocument).stationName, values.stationName);
+}
+
+void TestParGenDocument::blankValuesReadBackAsWritten()
+{
+    // A name of station typed as blanks must not come back empty.
+    ParGenValues values;
+    values.stationName = QStringLiteral("   ");
+    values.bytesIn = QStringLiteral("\t");
+    const ParGenValues again = read(ParGenDocument::toXml(values));
+    QCOMPARE(again.stationName, values.stationName);
+    QCOMPARE(again.bytesIn, values.bytesIn);
 }
 
 void TestParGenDocument::missingElementsAndMissingFile()

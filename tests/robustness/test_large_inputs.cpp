@@ -1,12 +1,26 @@
 #include "common/AppContext.h"
+#include "common/ImageButton.h"
 #include "common/XmlValues.h"
+#include "gsdml/GsdmlWriter.h"
+#include "image/BankFile.h"
+#include "image/BankImage.h"
 #include "lang/ULanguage.h"
+#include "options/LanguageFiles.h"
+#include "options/USoftOptions.h"
+#include "params/ParGenDocument.h"
+#include "params/UParGen.h"
+#include "shell/Configurations.h"
 #include "shell/Settings.h"
+#include "shell/UOpenConf.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 
 namespace {
@@ -26,6 +40,33 @@ QByteArray nested(int depth)
     return xml;
 }
 
+// A parameter document of about 10 MB: `padding` unknown elements before the
+// real ones, and a name of station of `nameLength` characters.
+QByteArray largeParGen(int padding, int nameLength)
+{
+    QByteArray xml = "<Par_Gen>\n";
+    xml.reserve(padding * 46 + nameLength + 1024);
+    for (int i = 0; i < padding; ++i)
+        xml += " <PADDING_ELEMENT>0123456789</PADDING_ELEMENT>\n";
+    xml += " <PROFINET_IP4>77</PROFINET_IP4>\n <MODBUS_SLAVE_NB_IN>100</MODBUS_SLAVE_NB_IN>\n"
+           " <MODBUS_SLAVE_NB_OUT>200</MODBUS_SLAVE_NB_OUT>\n <PROFINET_NAME_STA>";
+    xml += QByteArray(nameLength, 'n');
+    xml += "</PROFINET_NAME_STA>\n</Par_Gen>\n<!--SW_VERSION = 1.207-->\n";
+    return xml;
+}
+
+// Times `step`, prints the figure and checks the bound.
+template <typename Step>
+void timed(const char *what, Step step)
+{
+    QElapsedTimer timer;
+    timer.start();
+    step();
+    const qint64 elapsed = timer.elapsed();
+    qInfo("%s: %lld ms", what, elapsed);
+    QVERIFY2(elapsed < boundMs, what);
+}
+
 } // namespace
 
 class TestLargeInputs : public QObject
@@ -37,6 +78,10 @@ private slots:
     void manyLanguageLines();
     void deeplyNestedXml();
     void hugeConfigurationName();
+    void largeParameterDocument_data();
+    void largeParameterDocument();
+    void manyConfigurations();
+    void manyLanguageFiles();
 };
 
 void TestLargeInputs::hugeLanguageFile()
@@ -116,6 +161,123 @@ void TestLargeInputs::hugeConfigurationName()
     QVERIFY(timer.elapsed() < boundMs);
     QCOMPARE(SettingsFile::read(dir.filePath(QStringLiteral("Talvero.xml"))).projectName, settings.projectName);
     QVERIFY(prompter.boxes.isEmpty());
+}
+
+void TestLargeInputs::largeParameterDocument_data()
+{
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("nameLength");
+    QTest::newRow("220,000 elements") << 220000 << 11;
+    QTest::newRow("10 MB name of station") << 0 << 10 * 1024 * 1024;
+}
+
+void TestLargeInputs::largeParameterDocument()
+{
+    QFETCH(int, padding);
+    QFETCH(int, nameLength);
+    TestAppDir dir;
+    dir.mkpath(QStringLiteral("PROJECTS/P1/bin"));
+    const QString path = dir.write(QStringLiteral("PROJECTS/P1/ParGen.xml"), largeParGen(padding, nameLength));
+    qInfo("ParGen.xml of %lld bytes", QFileInfo(path).size());
+    const QByteArray tag = QTest::currentDataTag();
+
+    timed(tag + ", Set Communication reading", [&] {
+        const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
+        QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Read);
+        QCOMPARE(loaded.values.ip4, QStringLiteral("77"));
+        QCOMPARE(loaded.values.stationName.size(), nameLength);
+    });
+    timed(tag + ", image builder", [&] {
+        const std::optional<QByteArray> image = Build_Image(path);
+        QVERIFY(image);
+        const DecodedImage decoded(*image);
+        QCOMPARE(decoded.parameters().IP_Address[3], quint8(77));
+        QCOMPARE(decoded.parameters().Bytes_In, 100);
+        QCOMPARE(decoded.parameters().Station_Name[0], quint8('n'));
+    });
+    timed(tag + ", GSDML values", [&] {
+        const GsdmlWriter::Values values = GsdmlWriter::Load_GSDML_Param(path);
+        QCOMPARE(values.inputLength, 200);
+        QCOMPARE(values.outputLength, 100);
+        QCOMPARE(values.stationName.size(), nameLength);
+    });
+
+    AppContext context(dir.path());
+    context.strings().Load_Default_Strings();
+    context.activateConfiguration(QStringLiteral("P1"));
+    context.Set_Files();
+    FakePrompter prompter;
+    TFParGen dialog(context, prompter);
+    timed(tag + ", Set Communication opening", [&] {
+        dialog.show();
+        QCOMPARE(dialog.findChild<QLineEdit *>(QStringLiteral("E_IP4"))->text(), QStringLiteral("77"));
+    });
+    QVERIFY(prompter.boxes.isEmpty());
+}
+
+void TestLargeInputs::manyConfigurations()
+{
+    constexpr int count = 10000;
+    TestAppDir dir;
+    const QString projects = dir.filePath(QStringLiteral("PROJECTS"));
+    QDir().mkpath(projects);
+    for (int i = 0; i < count; ++i)
+        QVERIFY(QDir(projects).mkdir(QStringLiteral("Plant %1").arg(i, 5, 10, QLatin1Char('0'))));
+
+    timed("10,000 configurations listed", [&] {
+        QCOMPARE(Configurations::Load_Existing_Configuration(projects).size(), count);
+    });
+
+    AppContext context(dir.path());
+    context.strings().Load_Default_Strings();
+    context.activateConfiguration(QStringLiteral("plant 09999"));
+    FakePrompter prompter;
+    TFOpenConf dialog(context, prompter);
+    timed("10,000 configurations shown by Open Configuration", [&] {
+        dialog.show();
+        const auto *list = dialog.findChild<QListWidget *>(QStringLiteral("ListBox1"));
+        QCOMPARE(list->count(), count);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Plant 09999"));
+        QCOMPARE(dialog.Name_Conf(), QStringLiteral("Plant 09999"));
+    });
+}
+
+void TestLargeInputs::manyLanguageFiles()
+{
+    constexpr int count = 500;
+    TestAppDir dir;
+    for (int i = 0; i < count; ++i)
+        dir.write(QStringLiteral("LANGUAGE/Lang%1.lng").arg(i, 3, 10, QLatin1Char('0')), "STR53 = Sprache\n");
+    QImage flag(16, 12, QImage::Format_RGB32);
+    flag.fill(Qt::red);
+    QVERIFY(flag.save(dir.filePath(QStringLiteral("LANGUAGE/DefaultFlag.bmp")), "BMP"));
+
+    timed("500 language files listed", [&] {
+        QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))).size(), count);
+    });
+
+    AppContext context(dir.path());
+    context.strings().Load_Default_Strings();
+    FakePrompter prompter;
+    TFSoftOptions dialog(context, prompter, {});
+    const int pages = LanguageFiles::pageCount(count);
+    timed("500 language files shown and paged through by Software Options", [&] {
+        dialog.show();
+        auto *next = dialog.findChild<ImageButton *>(QStringLiteral("Btn_Next"));
+        for (int page = 1; page < pages; ++page) {
+            QVERIFY(next->isVisible());
+            TestUi::click(next);
+        }
+        QCOMPARE(dialog.shownPage(), pages);
+        QVERIFY(!next->isVisible());
+    });
+    // The last page holds the last two files; the last of all can be chosen.
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_L2"))->text(), QStringLiteral("Lang499"));
+    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("L_L3"))->isVisible());
+    prompter.questionAnswers = {true};
+    TestUi::click(dialog.findChild<QLabel *>(QStringLiteral("L_L2")));
+    QCOMPARE(dialog.languageInUse(), QStringLiteral("Lang499"));
+    QCOMPARE(context.text(53), QStringLiteral("Sprache"));
 }
 
 QTEST_MAIN(TestLargeInputs)

@@ -1,32 +1,22 @@
-#include "common/AtomicFile.h"
-#include "shell/Settings.h"
+#include "Writers.h"
+#include "shell/Configurations.h"
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
-#include <functional>
 #include <unistd.h>
+
+using Writers::Writer;
 
 namespace {
 
-// Every file the application writes, by the function that writes it. Each gets
-// the target path and reports the outcome.
-using Writer = std::function<WriteResult(const QString &path)>;
-
-QList<std::pair<const char *, Writer>> writers()
-{
-    Settings settings;
-    settings.projectName = QStringLiteral("Plant A");
-    return {
-        {"Talvero.xml", [settings](const QString &path) { return SettingsFile::write(path, settings); }},
-    };
-}
-
 const QByteArray previousContent("previous content that must survive");
 
-// A small tmpfs the test mounts; needs root. Unmounted when the test ends.
+// A small tmpfs the test mounts; needs root. Unmounted when the test ends. Few
+// entries fit, so that a folder can be refused as well as a file.
 class SmallFilesystem
 {
 public:
@@ -38,7 +28,7 @@ public:
             return;
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                       QStringLiteral("size=64k"), QStringLiteral("tmpfs"), path})
+                                       QStringLiteral("size=64k,nr_inodes=64"), QStringLiteral("tmpfs"), path})
             == 0;
     }
     ~SmallFilesystem()
@@ -62,6 +52,21 @@ public:
         }
     }
 
+    // Takes every free entry but `keepFree`, so that only that many files or
+    // folders can still be made.
+    void fillEntries(int keepFree) const
+    {
+        QStringList made;
+        for (int i = 0;; ++i) {
+            const QString path = m_path + QStringLiteral("/entry%1").arg(i);
+            if (!QFile(path).open(QIODevice::WriteOnly))
+                break;
+            made.append(path);
+        }
+        for (int i = 0; i < keepFree && i < made.size(); ++i)
+            QFile::remove(made[i]);
+    }
+
 private:
     QString m_path;
     bool m_mounted = false;
@@ -70,7 +75,7 @@ private:
 void addWriterRows()
 {
     QTest::addColumn<Writer>("writer");
-    for (const auto &[name, writer] : writers())
+    for (const auto &[name, writer] : Writers::all())
         QTest::newRow(name) << writer;
 }
 
@@ -78,6 +83,19 @@ QByteArray readAll(const QString &path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+// Every file and folder below `path`, with the content of each file.
+QMap<QString, QByteArray> tree(const QString &path)
+{
+    QMap<QString, QByteArray> entries;
+    QDirIterator it(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        entries.insert(entry, it.fileInfo().isDir() ? QByteArray("<folder>") : readAll(entry));
+    }
+    return entries;
 }
 
 } // namespace
@@ -95,7 +113,13 @@ private slots:
     void missingParentFolder();
     void fullFilesystem_data() { addWriterRows(); }
     void fullFilesystem();
+    void writerKilledMidSave_data() { addWriterRows(); }
     void writerKilledMidSave();
+
+    void configurationBlockedByFile_data();
+    void configurationBlockedByFile();
+    void configurationOnFullFilesystem_data();
+    void configurationOnFullFilesystem();
 };
 
 void TestWriteFaults::folderWhereTheFileShouldBe()
@@ -115,7 +139,7 @@ void TestWriteFaults::missingParentFolder()
     TestAppDir dir;
     const WriteResult result = writer(dir.filePath(QStringLiteral("gone/target")));
     QVERIFY(!result);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY2(result.error.contains(QStringLiteral("No such file or directory")), qPrintable(result.error));
     QVERIFY(!dir.exists(QStringLiteral("gone")));
 }
 
@@ -128,24 +152,80 @@ void TestWriteFaults::fullFilesystem()
         QSKIP("mounting a small tmpfs needs root and the right to mount; the full-filesystem case is not run");
     const QString target = dir.write(QStringLiteral("small/target"), previousContent);
     filesystem.fill();
+    const QMap<QString, QByteArray> before = tree(dir.filePath(QStringLiteral("small")));
     const WriteResult result = writer(target);
     QVERIFY(!result);
     QVERIFY2(result.error.contains(QStringLiteral("target")), qPrintable(result.error));
-    QCOMPARE(readAll(target), previousContent);
+    QVERIFY2(result.error.contains(QStringLiteral("No space left on device")), qPrintable(result.error));
+    QCOMPARE(tree(dir.filePath(QStringLiteral("small"))), before);
 }
 
 void TestWriteFaults::writerKilledMidSave()
 {
+    // The system kills the writer at its first write past 100 bytes, which only
+    // the save itself does: every file the application writes is longer.
     TestAppDir dir;
     const QString target = dir.write(QStringLiteral("target"), previousContent);
-    QProcess writer;
-    writer.start(QStringLiteral(WRITER_PROGRAM), {target, QString::number(128 * 1024 * 1024)});
-    QVERIFY(writer.waitForReadyRead(30000));
-    QCOMPARE(writer.readLine(), QByteArray("saving\n"));
-    writer.kill();
-    QVERIFY(writer.waitForFinished(30000));
-    QCOMPARE(writer.exitStatus(), QProcess::CrashExit);
+    QProcess process;
+    process.start(QStringLiteral(WRITER_PROGRAM), {QString::fromLatin1(QTest::currentDataTag()), target,
+                                                   QStringLiteral("100")});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("saving\n"));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(readAll(target), previousContent);
+
+    // What the killed save left behind does not stand in the way of the next.
+    QFETCH(Writer, writer);
+    QVERIFY(writer(target));
+    QVERIFY(readAll(target) != previousContent);
+}
+
+void TestWriteFaults::configurationBlockedByFile_data()
+{
+    QTest::addColumn<QString>("blocker"); // a file where a folder of the configuration goes
+    QTest::addColumn<QString>("projects");
+    QTest::newRow("file where the project folder goes") << "PROJECTS/Plant A" << "PROJECTS";
+    QTest::newRow("file where PROJECTS goes") << "PROJECTS" << "PROJECTS";
+    QTest::newRow("file where a parent of PROJECTS goes") << "app" << "app/PROJECTS";
+}
+
+void TestWriteFaults::configurationBlockedByFile()
+{
+    QFETCH(QString, blocker);
+    QFETCH(QString, projects);
+    TestAppDir dir;
+    dir.write(blocker, previousContent);
+    const QMap<QString, QByteArray> before = tree(dir.path());
+    QCOMPARE(Configurations::create(dir.filePath(projects), QStringLiteral("Plant A")),
+             Configurations::CreateResult::CannotCreate);
+    QCOMPARE(tree(dir.path()), before);
+}
+
+void TestWriteFaults::configurationOnFullFilesystem_data()
+{
+    QTest::addColumn<int>("freeEntries");
+    QTest::newRow("no room for the project folder") << 0;
+    QTest::newRow("room for the project folder, none for bin") << 1;
+}
+
+void TestWriteFaults::configurationOnFullFilesystem()
+{
+    QFETCH(int, freeEntries);
+    TestAppDir dir;
+    SmallFilesystem filesystem(dir.filePath(QStringLiteral("small")));
+    if (!filesystem.mounted())
+        QSKIP("mounting a small tmpfs needs root and the right to mount; the full-filesystem case is not run");
+    dir.mkpath(QStringLiteral("small/PROJECTS"));
+    filesystem.fillEntries(freeEntries);
+    const QString projects = dir.filePath(QStringLiteral("small/PROJECTS"));
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::CannotCreate);
+    QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+    // Once there is room again, the same name is accepted whole.
+    QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries)));
+    QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries + 1)));
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::Created);
+    QVERIFY(QFileInfo(projects + QStringLiteral("/Plant A/bin")).isDir());
 }
 
 QTEST_GUILESS_MAIN(TestWriteFaults)
