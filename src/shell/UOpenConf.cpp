@@ -35,6 +35,9 @@ void TFOpenConf::FormCreate()
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of the same font: measuring each of thousands of
+    // names only to lay them out made the dialog slow to open.
+    ListBox1->setUniformItemSizes(true);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
 
     Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 133);

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Folder listings the dialogs run over folders of many thousand entries.
+// QDirIterator builds a file information object for every entry, which costs
+// several times the listing itself; the POSIX layer reads the entry types the
+// listing already carries.
+namespace FolderListing {
+
+// The names of the folders in `path`, symbolic links to folders included and
+// hidden ones (on POSIX a name beginning with ".") left out, in the order the
+// file system lists them. Empty when `path` cannot be listed.
+QStringList subfolders(const QString &path);
+
+} // namespace FolderListing
