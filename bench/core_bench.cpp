@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -189,7 +190,8 @@ void listLanguagesFloor(benchmark::State &state)
         benchmark::DoNotOptimize(bareListing(paths.manyLanguagesDir).size());
 }
 
-// The Open Configuration dialog opened and painted with every configuration listed.
+// The Open Configuration dialog opened and painted with every configuration
+// listed, the folders as at its last opening.
 void openConfiguration(benchmark::State &state)
 {
     TFOpenConf dialog(*context, prompter);
@@ -198,6 +200,24 @@ void openConfiguration(benchmark::State &state)
         QCoreApplication::processEvents();
         dialog.hide();
     }
+}
+
+// The same with a configuration added or removed since the last opening.
+void openChangedConfiguration(benchmark::State &state)
+{
+    TFOpenConf dialog(*context, prompter);
+    QDir projects(paths.projectsDir);
+    const QString added = QStringLiteral("Plant added");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!projects.mkdir(added))
+            projects.rmdir(added);
+        state.ResumeTiming();
+        dialog.show();
+        QCoreApplication::processEvents();
+        dialog.hide();
+    }
+    projects.rmdir(added);
 }
 
 struct Pair
@@ -216,6 +236,7 @@ const Pair pairs[] = {
     {"listing 10,000 configurations", "list_configurations", "list_projects/floor", 3},
     {"listing 500 language files", "list_languages", "list_languages/floor", 3},
     {"Open Configuration over 10,000 folders", "open_configuration", "list_projects/floor", 3},
+    {"  the same after a folder was added", "open_changed_configuration", "list_projects/floor", 3},
 };
 
 void registerBenchmarks()
@@ -234,6 +255,7 @@ void registerBenchmarks()
         {"list_languages", listLanguages},
         {"list_languages/floor", listLanguagesFloor},
         {"open_configuration", openConfiguration},
+        {"open_changed_configuration", openChangedConfiguration},
     };
     for (const auto &[name, function] : benchmarks)
         benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMicrosecond)->UseRealTime();

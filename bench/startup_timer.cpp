@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <spawn.h>
 #include <string>
 #include <sys/resource.h>
@@ -121,24 +122,34 @@ int main(int argc, char *argv[])
 
     Program configurator{"configurator", {argv[2], appDir.path().toStdString()}, {}};
     Program minimal{"minimal Qt program", {argv[3]}, {}};
-    // Warm the file cache first; alternate so that the machine's load falls on both.
-    for (Program *program : {&configurator, &minimal, &configurator, &minimal})
+    // For reference: the empty window with one line of text, the first of which
+    // initialises the system's font configuration.
+    Program withText{"same with one label", {argv[3], "--label"}, {}};
+    const std::initializer_list<Program *> programs{&configurator, &minimal, &withText};
+    // Warm the file cache first; alternate so that the machine's load falls on all alike.
+    for (Program *program : programs)
         runOnce(*program);
     for (int run = 0; run < runs; ++run) {
-        for (Program *program : {&configurator, &minimal})
+        for (Program *program : programs)
             program->samples.push_back(runOnce(*program));
     }
 
     std::printf("start-up, process start to main window shown and event loop idle, %d runs each:\n", runs);
-    for (const Program *program : {&configurator, &minimal}) {
+    for (const Program *program : programs) {
         std::printf("  %-20s median %7.1f ms   peak memory median %6.1f MB\n", program->name,
                     medianOf(*program, &Sample::milliseconds), medianOf(*program, &Sample::peakMegabytes));
     }
-    const double ratio = medianOf(configurator, &Sample::milliseconds) / medianOf(minimal, &Sample::milliseconds);
+    const auto timeRatio = [](const Program &a, const Program &b) {
+        return medianOf(a, &Sample::milliseconds) / medianOf(b, &Sample::milliseconds);
+    };
+    const double ratio = timeRatio(configurator, minimal);
     const double extra = medianOf(configurator, &Sample::peakMegabytes) - medianOf(minimal, &Sample::peakMegabytes);
     const bool timeMet = ratio <= 1.3;
     const bool memoryMet = extra <= 15;
-    std::printf("  time ratio            %.2f   (target <= 1.3) %s\n", ratio, timeMet ? "" : "MISSED");
-    std::printf("  extra peak memory  %+6.1f MB   (target <= +15 MB) %s\n", extra, memoryMet ? "" : "MISSED");
+    std::printf("  time ratio to the minimal program   %.2f     (target <= 1.3) %s\n", ratio, timeMet ? "" : "MISSED");
+    std::printf("  extra peak memory                %+6.1f MB  (target <= +15 MB) %s\n", extra,
+                memoryMet ? "" : "MISSED");
+    std::printf("  for reference: minimal program with one label / minimal %.2f, configurator / that %.2f\n",
+                timeRatio(withText, minimal), timeRatio(configurator, withText));
     return timeMet && memoryMet ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,11 @@ namespace FolderListing {
 // hidden ones (on POSIX a name beginning with ".") left out, in the order the
 // file system lists them. Empty when `path` cannot be listed.
 QStringList subfolders(const QString &path);
+
+// The names of the regular files in `path` whose names end in `suffix` (letter
+// case aside) and whose mode has any write bit, whoever runs the program;
+// symbolic links left out, hidden files included; in the order the file system
+// lists them. Empty when `path` cannot be listed.
+QStringList writableFiles(const QString &path, QLatin1String suffix);
 
 } // namespace FolderListing

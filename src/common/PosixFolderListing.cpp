@@ -22,6 +22,21 @@ bool isFolder(DIR *dir, const dirent &entry)
     return fstatat(dirfd(dir), entry.d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
 }
 
+bool endsWith(const char *name, QLatin1String suffix)
+{
+    const QLatin1String text(name);
+    return text.size() >= suffix.size() && text.endsWith(suffix, Qt::CaseInsensitive);
+}
+
+bool isWritableFile(DIR *dir, const dirent &entry)
+{
+    if (entry.d_type != DT_REG && entry.d_type != DT_UNKNOWN)
+        return false;
+    struct stat status;
+    return fstatat(dirfd(dir), entry.d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)
+        && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+}
+
 } // namespace
 
 QStringList subfolders(const QString &path)
@@ -32,6 +47,20 @@ QStringList subfolders(const QString &path)
         return names;
     while (const dirent *entry = readdir(dir)) {
         if (entry->d_name[0] != '.' && isFolder(dir, *entry))
+            names.append(QFile::decodeName(entry->d_name));
+    }
+    closedir(dir);
+    return names;
+}
+
+QStringList writableFiles(const QString &path, QLatin1String suffix)
+{
+    QStringList names;
+    DIR *dir = opendir(QFile::encodeName(path).constData());
+    if (!dir)
+        return names;
+    while (const dirent *entry = readdir(dir)) {
+        if (endsWith(entry->d_name, suffix) && isWritableFile(dir, *entry))
             names.append(QFile::decodeName(entry->d_name));
     }
     closedir(dir);

@@ -44,6 +44,18 @@ QStringView trimmed(QStringView s)
     return s.mid(first, last - first);
 }
 
+// indexOf(u"/#/"), which sets up a general substring search at every call.
+qsizetype remarkStart(QStringView s)
+{
+    qsizetype at = s.indexOf(u'/');
+    while (at >= 0 && at + 2 < s.size()) {
+        if (s[at + 1] == u'#' && s[at + 2] == u'/')
+            return at;
+        at = s.indexOf(u'/', at + 1);
+    }
+    return -1;
+}
+
 bool parseIndex(QStringView text, int count, int *index)
 {
     if (text.isEmpty())
@@ -110,7 +122,7 @@ bool parseLine(QStringView rawLine, int count, Assignment *result)
     QStringView value = trimmed(line.mid(equals + 1));
     if (value.isEmpty())
         return false;
-    const qsizetype remark = value.indexOf(u"/#/");
+    const qsizetype remark = remarkStart(value);
     if (remark >= 0) {
         value = trimmed(value.left(remark));
         if (value.isEmpty())

@@ -1,26 +1,13 @@
 #include "LanguageFiles.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
+#include "common/FolderListing.h"
+
 #include <algorithm>
 #include <utility>
 #include <vector>
 
 namespace LanguageFiles {
 namespace {
-
-// Asks for the mode bits alone: permissions() would also test what this user may
-// do, several system calls per file.
-bool isReadOnly(const QFileInfo &info)
-{
-    return !info.permission(QFile::WriteOwner) && !info.permission(QFile::WriteGroup)
-        && !info.permission(QFile::WriteOther);
-}
-
-bool isOffered(const QFileInfo &info)
-{
-    return info.isFile() && !info.isSymLink() && !isReadOnly(info);
-}
 
 // Ordered without regard to case, ties by the exact text. Folding each name once
 // gives the order QString::compare(Qt::CaseInsensitive) gives, which folds the
@@ -41,13 +28,7 @@ void sortCaseInsensitively(QStringList &names)
 
 QStringList list(const QString &languageDir)
 {
-    QStringList names;
-    QDirIterator it(languageDir, {QStringLiteral("*.lng")}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        if (isOffered(it.fileInfo()))
-            names.append(it.fileName());
-    }
+    QStringList names = FolderListing::writableFiles(languageDir, QLatin1String(".lng"));
     sortCaseInsensitively(names);
     return names;
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <utility>
 
 namespace {
 
@@ -71,9 +73,17 @@ void TFOpenConf::showEvent(QShowEvent *event)
 
 void TFOpenConf::FormShow()
 {
-    SL = Configurations::Load_Existing_Configuration(m_context.projectsDir());
-    ListBox1->clear();
-    ListBox1->addItems(SL);
+    QStringList names = Configurations::Load_Existing_Configuration(m_context.projectsDir());
+    if (names != SL || ListBox1->count() != SL.size()) {
+        SL = std::move(names);
+        ListBox1->clear();
+        ListBox1->addItems(SL);
+    } else {
+        // The same folders as at the last opening: rebuilding thousands of
+        // items would give the same list, so only the view starts over.
+        ListBox1->scrollToTop();
+        ListBox1->horizontalScrollBar()->setValue(0);
+    }
 
     const QString active = m_context.hasActiveConfiguration() ? m_context.configurationName() : QString();
     int index = Configurations::Search_Open_Conf(SL, active);
