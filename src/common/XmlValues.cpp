@@ -6,9 +6,8 @@
 
 namespace {
 
-// Our documents are two or three levels deep. Thousands of levels made the
-// former document-tree reading crawl, so a hand-edited file nested far deeper is
-// refused.
+// Our documents are two or three levels deep; a file nested far deeper is not
+// one of ours and is refused.
 constexpr int maxDepth = 64;
 
 // The text a document tree keeps: white space alone, outside CDATA, is dropped.
