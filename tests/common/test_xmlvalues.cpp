@@ -120,7 +120,7 @@ void TestXmlValues::readsWhatADocumentTreeHolds_data()
     QTest::newRow("doctype after the root") << QByteArray("<!DOCTYPE R><R/><!DOCTYPE R>");
     QTest::newRow("doctype after the root element") << QByteArray("<R/><!DOCTYPE R>");
     QTest::newRow("bad encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"nonsense\"?><R/>");
-    QTest::newRow("utf-16") << QByteArray("\xFF\xFE<\0R\0>\0<\0A\0>\0x\0<\0/\0A\0>\0<\0/\0R\0>\0", 36);
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFE<\0R\0>\0<\0A\0>\0x\0<\0/\0A\0>\0<\0/\0R\0>\0", 32);
 }
 
 // Every lookup of every name in the document, and the outcome of a malformed one,
