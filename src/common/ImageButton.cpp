@@ -1,6 +1,8 @@
 #include "ImageButton.h"
 
 #include <QPainter>
+#include <QPixmapCache>
+#include <QtMath>
 #include <QSvgRenderer>
 
 ImageButton::ImageButton(QWidget *parent)
@@ -38,6 +40,27 @@ QColor ImageButton::currentFill() const
     return QColor();
 }
 
+QPixmap ImageButton::glyphPixmap(const QString &name, int size, qreal pixelRatio)
+{
+    // Parsing and rendering the SVG on every paint made hovering slow; the
+    // picture of a glyph at a size is rendered once for every button.
+    const QString key = QStringLiteral("talvero-glyph:%1:%2:%3").arg(name).arg(size).arg(pixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    const int pixels = qCeil(size * pixelRatio);
+    pixmap = QPixmap(pixels, pixels);
+    pixmap.fill(Qt::transparent);
+    {
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/icons/%1.svg").arg(name)).render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    pixmap.setDevicePixelRatio(pixelRatio);
+    QPixmapCache::insert(key, pixmap);
+    return pixmap;
+}
+
 QSize ImageButton::sizeHint() const
 {
     return QSize(110, 28);
@@ -70,10 +93,9 @@ void ImageButton::paintEvent(QPaintEvent *)
         left = qMax(2, (width() - glyphSize - (glyphSize > 0 ? gap : 0) - textWidth) / 2);
     if (glyphSize > 0) {
         const QRect glyphRect(left, (height() - glyphSize) / 2, glyphSize, glyphSize);
-        QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(m_glyph));
         if (!isEnabled())
             painter.setOpacity(0.35);
-        renderer.render(&painter, glyphRect);
+        painter.drawPixmap(glyphRect, glyphPixmap(m_glyph, glyphSize, devicePixelRatio()));
         painter.setOpacity(1.0);
         left = glyphRect.right() + 1 + gap;
     }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QColor>
+#include <QPixmap>
 
 // A flat button with a glyph and an optional caption; it is highlighted while the
 // pointer is over it and shows another colour while pressed. The hint is the
@@ -38,6 +39,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    static QPixmap glyphPixmap(const QString &name, int size, qreal pixelRatio);
+
     QString m_glyph;
     Qt::Alignment m_captionAlignment = Qt::AlignCenter;
     QColor m_hoverColor;

@@ -6,49 +6,104 @@
 
 namespace {
 
-// Our documents are two or three levels deep. The DOM builder slows down badly on
-// deep nesting, so a hand-edited file nested far deeper is refused before it.
+// Our documents are two or three levels deep; a file nested far deeper is not
+// one of ours and is refused.
 constexpr int maxDepth = 64;
 
-bool nestedTooDeep(const QByteArray &bytes, int *line, int *column)
+// The text a document tree keeps: white space alone, outside CDATA, is dropped.
+bool keepsText(const QXmlStreamReader &reader)
 {
-    QXmlStreamReader reader(bytes);
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement && ++depth > maxDepth) {
-            *line = int(reader.lineNumber());
-            *column = int(reader.columnNumber());
-            return true;
-        }
-        if (token == QXmlStreamReader::EndElement)
-            --depth;
-    }
-    return false; // well-formedness is the DOM builder's to report
+    return reader.isCDATA() || !reader.text().trimmed().isEmpty();
 }
 
 } // namespace
 
+// One pass of the stream reader, keeping only what the lookups can reach; it
+// gives what a document tree of the same bytes gives (the tests compare the two)
+// at a fraction of the cost of building one.
 std::optional<XmlValues> XmlValues::parse(const QByteArray &bytes, QString *error)
 {
     XmlValues values;
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (nestedTooDeep(bytes, &line, &column)) {
+    QXmlStreamReader reader(bytes);
+    reader.setNamespaceProcessing(false);
+    const auto fail = [&](const QString &message) {
         if (error)
-            *error = QStringLiteral("XML error at line %1, column %2: elements nested more than %3 levels deep")
-                         .arg(line)
-                         .arg(column)
-                         .arg(maxDepth);
+            *error = QStringLiteral("XML error at line %1, column %2: %3")
+                         .arg(reader.lineNumber())
+                         .arg(reader.columnNumber())
+                         .arg(message);
         return std::nullopt;
+    };
+    bool firstNodeSeen = false;
+    bool dtdSeen = false;
+    bool rootIsElement = false;
+    int depth = 0;
+    Element *child = nullptr;      // open child of the root
+    Element *grandchild = nullptr; // open child of that child
+    // Content that is neither text nor skipped makes the open element's value not plain.
+    const auto markNotPlain = [&] {
+        if (depth == 2 && child)
+            child->plain = false;
+        else if (depth == 3 && grandchild)
+            grandchild->plain = false;
+    };
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartDocument:
+            // A tree keeps the XML declaration as a processing instruction.
+            firstNodeSeen = firstNodeSeen || !reader.documentVersion().isEmpty();
+            break;
+        case QXmlStreamReader::DTD:
+            // The stream reader lets these pass; a document tree refuses them.
+            if (rootIsElement)
+                return fail(QStringLiteral("Unexpected token"));
+            if (dtdSeen)
+                return fail(QStringLiteral("Multiple DTD sections are not allowed"));
+            dtdSeen = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+            firstNodeSeen = firstNodeSeen || depth == 0;
+            break;
+        case QXmlStreamReader::StartElement:
+            markNotPlain();
+            if (++depth > maxDepth)
+                return fail(QStringLiteral("elements nested more than %1 levels deep").arg(maxDepth));
+            if (depth == 1 && !firstNodeSeen) {
+                firstNodeSeen = true;
+                rootIsElement = true;
+            } else if (depth == 2 && rootIsElement) {
+                values.m_rootChildren.push_back({reader.qualifiedName().toString(), {}, true, {}});
+                child = &values.m_rootChildren.back();
+            } else if (depth == 3 && child) {
+                child->children.push_back({reader.qualifiedName().toString(), {}, true, {}});
+                grandchild = &child->children.back();
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                child = nullptr;
+            else if (depth == 3)
+                grandchild = nullptr;
+            --depth;
+            break;
+        case QXmlStreamReader::Characters:
+            if (!keepsText(reader))
+                break;
+            if (depth == 2 && child)
+                child->text += reader.text();
+            else if (depth == 3 && grandchild)
+                grandchild->text += reader.text();
+            break;
+        case QXmlStreamReader::EntityReference:
+            markNotPlain();
+            break;
+        default:
+            break;
+        }
     }
-    if (!values.m_document.setContent(bytes, &message, &line, &column)) {
-        if (error)
-            *error = QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(message);
-        return std::nullopt;
-    }
-    values.m_root = values.m_document.firstChild();
+    if (reader.hasError())
+        return fail(reader.errorString());
     return values;
 }
 
@@ -67,28 +122,31 @@ XmlFileRead XmlValues::readFile(const QString &path)
     return result;
 }
 
+const XmlValues::Element *XmlValues::find(const std::vector<Element> &elements, const QString &name)
+{
+    for (const Element &element : elements) {
+        if (element.name == name)
+            return &element;
+    }
+    return nullptr;
+}
+
+std::optional<QString> XmlValues::plainText(const Element *element)
+{
+    if (!element || !element->plain)
+        return std::nullopt;
+    return element->text;
+}
+
 std::optional<QString> XmlValues::text(const QString &name) const
 {
-    return plainText(m_root.firstChildElement(name));
+    return plainText(find(m_rootChildren, name));
 }
 
 std::optional<QString> XmlValues::text(const QString &outer, const QString &inner) const
 {
-    return plainText(m_root.firstChildElement(outer).firstChildElement(inner));
-}
-
-std::optional<QString> XmlValues::plainText(const QDomElement &element)
-{
-    if (element.isNull())
-        return std::nullopt;
-    QString text;
-    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
-        if (child.isText() || child.isCDATASection())
-            text += child.nodeValue();
-        else if (!child.isComment() && !child.isProcessingInstruction())
-            return std::nullopt; // nested elements: not a plain value
-    }
-    return text;
+    const Element *parent = find(m_rootChildren, outer);
+    return plainText(parent ? find(parent->children, inner) : nullptr);
 }
 
 QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value)

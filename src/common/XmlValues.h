@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QString>
 #include <optional>
+#include <vector>
 
 // The reading rule every reader of our XML files shares: the document's first
 // top-level node is the root, whatever it is; a value is the text of the first
@@ -30,10 +31,21 @@ public:
     bool flag(const QString &name) const { return text(name) == QStringLiteral("1"); }
 
 private:
-    static std::optional<QString> plainText(const QDomElement &element);
+    // An element below the root as far as the lookups reach: its plain text, if
+    // it holds nothing but text, CDATA, comments and processing instructions,
+    // and (for the root's children) its child elements.
+    struct Element
+    {
+        QString name;
+        QString text;
+        bool plain = true;
+        std::vector<Element> children;
+    };
 
-    QDomDocument m_document;
-    QDomNode m_root;
+    static const Element *find(const std::vector<Element> &elements, const QString &name);
+    static std::optional<QString> plainText(const Element *element);
+
+    std::vector<Element> m_rootChildren; // none unless the first top-level node is an element
 };
 
 // Outcome of reading an XML file: missing, unreadable or not well-formed, or read.

@@ -16,11 +16,10 @@ const char16_t cp1252High[32] = {
 
 QString decodeWindows1252(const QByteArray &bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        *out++ = (b >= 0x80 && b < 0xA0) ? QChar(cp1252High[b - 0x80]) : QChar(b);
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            c = QChar(cp1252High[c.unicode() - 0x80]);
     }
     return text;
 }
@@ -33,11 +32,11 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
 
 bool isTrimmed(QChar c) { return c.unicode() <= 32; }
 
-// Removes blanks and control characters (code 32 and below) from both ends.
-QString trim(const QString &s)
+// Without blanks and control characters (code 32 and below) at both ends.
+QStringView trimmed(QStringView s)
 {
-    int first = 0;
-    int last = s.size();
+    qsizetype first = 0;
+    qsizetype last = s.size();
     while (first < last && isTrimmed(s[first]))
         ++first;
     while (last > first && isTrimmed(s[last - 1]))
@@ -45,7 +44,19 @@ QString trim(const QString &s)
     return s.mid(first, last - first);
 }
 
-bool parseIndex(const QString &text, int count, int *index)
+// indexOf(u"/#/"), which sets up a general substring search at every call.
+qsizetype remarkStart(QStringView s)
+{
+    qsizetype at = s.indexOf(u'/');
+    while (at >= 0 && at + 2 < s.size()) {
+        if (s[at + 1] == u'#' && s[at + 2] == u'/')
+            return at;
+        at = s.indexOf(u'/', at + 1);
+    }
+    return -1;
+}
+
+bool parseIndex(QStringView text, int count, int *index)
 {
     if (text.isEmpty())
         return false;
@@ -55,7 +66,7 @@ bool parseIndex(const QString &text, int count, int *index)
     if (pos == text.size())
         return false;
     qint64 value = 0;
-    for (int i = pos; i < text.size(); ++i) {
+    for (qsizetype i = pos; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < u'0' || c > u'9')
             return false;
@@ -87,54 +98,45 @@ QString decode(const QByteArray &bytes)
 QStringList splitLines(const QString &text)
 {
     QStringList lines;
-    int start = 0;
-    const int size = text.size();
-    for (int i = 0; i < size; ++i) {
-        if (text[i] == u'\r' || text[i] == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    if (start < size)
-        lines.append(text.mid(start));
+    forEachLine(text, [&lines](QStringView line) { lines.append(line.toString()); });
     return lines;
 }
 
-bool parseLine(const QString &rawLine, int count, Assignment *result)
+// Works on views of the text: a language file has thousands of lines, and
+// copying each piece made loading one several times slower than reading it.
+bool parseLine(QStringView rawLine, int count, Assignment *result)
 {
-    const QString line = trim(rawLine);
-    if (!line.startsWith(QLatin1String("STR")))
+    const QStringView line = trimmed(rawLine);
+    if (!line.startsWith(u"STR"))
         return false;
 
     // Everything between "STR" and the character just before the first "=": that
     // character (the blank of "STR12 = text") is not part of the index.
-    const int equals = line.indexOf(u'=');
-    const int indexLength = equals - 4;
-    const QString indexText = indexLength > 0 ? trim(line.mid(3, indexLength)) : QString();
+    const qsizetype equals = line.indexOf(u'=');
+    const qsizetype indexLength = equals - 4;
+    const QStringView indexText = indexLength > 0 ? trimmed(line.mid(3, indexLength)) : QStringView();
     int index = 0;
     if (!parseIndex(indexText, count, &index))
         return false;
 
-    QString value = trim(line.mid(equals + 1));
+    QStringView value = trimmed(line.mid(equals + 1));
     if (value.isEmpty())
         return false;
-    const int remark = value.indexOf(QLatin1String("/#/"));
+    const qsizetype remark = remarkStart(value);
     if (remark >= 0) {
-        value = trim(value.left(remark));
+        value = trimmed(value.left(remark));
         if (value.isEmpty())
             return false;
     }
     const QChar pilcrow(0x00B6);
     if (value.startsWith(pilcrow))
-        value.remove(0, 1);
-    const int closing = value.indexOf(pilcrow);
+        value = value.mid(1);
+    const qsizetype closing = value.indexOf(pilcrow);
     if (closing >= 0)
         value.truncate(closing);
 
     result->index = index;
-    result->value = value;
+    result->value = value.toString();
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Decoding and line grammar of a language file (LANGUAGE/<name>.lng).
 namespace LanguageFile {
@@ -12,7 +13,26 @@ namespace LanguageFile {
 // European Windows workstations.
 QString decode(const QByteArray &bytes);
 
-// Splits at CR LF, LF or CR.
+// Calls `visit` with each line of `text`, split at CR LF, LF or CR; a last line
+// without line end counts, an empty remainder does not.
+template <typename Visit>
+void forEachLine(QStringView text, Visit visit)
+{
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (text[i] == u'\r' || text[i] == u'\n') {
+            visit(text.sliced(start, i - start));
+            if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < size)
+        visit(text.sliced(start));
+}
+
+// The lines of forEachLine as a list.
 QStringList splitLines(const QString &text);
 
 // One line of the grammar "STR<index> =<value>": the index and value it sets, or
@@ -22,6 +42,6 @@ struct Assignment
     int index = -1;
     QString value;
 };
-bool parseLine(const QString &line, int count, Assignment *result);
+bool parseLine(QStringView line, int count, Assignment *result);
 
 } // namespace LanguageFile

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 void StringTable::Load_Default_Strings()
 {
@@ -37,10 +38,10 @@ bool StringTable::Load_Language_File(const QString &path)
 void StringTable::applyLanguageText(const QString &text)
 {
     LanguageFile::Assignment assignment;
-    for (const QString &line : LanguageFile::splitLines(text)) {
+    LanguageFile::forEachLine(text, [&](QStringView line) {
         if (LanguageFile::parseLine(line, m_count, &assignment))
-            m_texts[assignment.index] = assignment.value;
-    }
+            m_texts[assignment.index] = std::move(assignment.value);
+    });
 }
 
 bool isPlainFileName(const QString &name)

@@ -1,41 +1,35 @@
 #include "LanguageFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include "common/FolderListing.h"
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace LanguageFiles {
 namespace {
 
-bool isReadOnly(const QFileInfo &info)
+// Ordered without regard to case, ties by the exact text. Folding each name once
+// gives the order QString::compare(Qt::CaseInsensitive) gives, which folds the
+// same characters again at every comparison.
+void sortCaseInsensitively(QStringList &names)
 {
-    const QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    return !(info.permissions() & anyWrite);
-}
-
-bool isOffered(const QFileInfo &info)
-{
-    return info.isFile() && !info.isSymLink() && !isReadOnly(info);
-}
-
-bool caseInsensitiveLess(const QString &a, const QString &b)
-{
-    const int order = QString::compare(a, b, Qt::CaseInsensitive);
-    return order != 0 ? order < 0 : a < b;
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(names.size());
+    for (QString &name : names)
+        keyed.emplace_back(name.toCaseFolded(), std::move(name));
+    std::sort(keyed.begin(), keyed.end());
+    names.clear();
+    for (auto &[folded, name] : keyed)
+        names.append(std::move(name));
 }
 
 } // namespace
 
 QStringList list(const QString &languageDir)
 {
-    const QDir dir(languageDir, QStringLiteral("*.lng"), QDir::NoSort,
-                   QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    QStringList names;
-    for (const QFileInfo &info : dir.entryInfoList()) {
-        if (isOffered(info))
-            names.append(info.fileName());
-    }
-    std::sort(names.begin(), names.end(), caseInsensitiveLess);
+    QStringList names = FolderListing::writableFiles(languageDir, QLatin1String(".lng"));
+    sortCaseInsensitively(names);
     return names;
 }
 

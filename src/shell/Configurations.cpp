@@ -1,9 +1,9 @@
 #include "Configurations.h"
 
+#include "common/FolderListing.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 
 namespace Configurations {
@@ -33,14 +33,7 @@ CreateResult create(const QString &projectsDir, const QString &name)
 
 QStringList Load_Existing_Configuration(const QString &projectsDir)
 {
-    // QDir::entryList would sort by name; the iterator keeps the file system's order.
-    QStringList names;
-    QDirIterator it(projectsDir, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
+    return FolderListing::subfolders(projectsDir);
 }
 
 int Search_Open_Conf(const QStringList &names, const QString &name)

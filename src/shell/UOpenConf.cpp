@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
+#include <QScrollBar>
+#include <utility>
 
 namespace {
 
@@ -35,6 +37,9 @@ void TFOpenConf::FormCreate()
     ListBox1 = new QListWidget(this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every row is one line of the same font: measuring each of thousands of
+    // names only to lay them out made the dialog slow to open.
+    ListBox1->setUniformItemSizes(true);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
 
     Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 133);
@@ -68,9 +73,17 @@ void TFOpenConf::showEvent(QShowEvent *event)
 
 void TFOpenConf::FormShow()
 {
-    SL = Configurations::Load_Existing_Configuration(m_context.projectsDir());
-    ListBox1->clear();
-    ListBox1->addItems(SL);
+    QStringList names = Configurations::Load_Existing_Configuration(m_context.projectsDir());
+    if (names != SL || ListBox1->count() != SL.size()) {
+        SL = std::move(names);
+        ListBox1->clear();
+        ListBox1->addItems(SL);
+    } else {
+        // The same folders as at the last opening: rebuilding thousands of
+        // items would give the same list, so only the view starts over.
+        ListBox1->scrollToTop();
+        ListBox1->horizontalScrollBar()->setValue(0);
+    }
 
     const QString active = m_context.hasActiveConfiguration() ? m_context.configurationName() : QString();
     int index = Configurations::Search_Open_Conf(SL, active);

@@ -53,9 +53,9 @@ TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services,
     , m_checkVersion(std::move(services.checkVersion))
     , m_echoClient(services.echoClient)
     , m_launcher(services.launcher)
+    , m_startDate(QDate::currentDate())
 {
     FormCreate();
-    createDialogs();
 }
 
 TFTalveroneFirmWare::~TFTalveroneFirmWare() = default;
@@ -165,29 +165,65 @@ void TFTalveroneFirmWare::createControls()
     connect(Timer_Update, &QTimer::timeout, this, &TFTalveroneFirmWare::Timer_UpdateTimer);
 }
 
-void TFTalveroneFirmWare::createDialogs()
+namespace {
+
+// The dialog in `slot`, made by `make` the first time.
+template <typename Dialog, typename Make>
+Dialog *madeOnce(Dialog *&slot, Make make)
 {
-    // Once each, in this order; each applies its texts from the loaded table.
-    m_newProject = new TFNew_Project(m_context, m_prompter, this);
-    m_openConf = new TFOpenConf(m_context, m_prompter, this);
-
-    m_about = new TFAbout(m_prompter, this);
-
-    m_parGen = new TFParGen(m_context, m_prompter, this);
-
-    if (m_echoClient && m_launcher)
-        m_bootTcp = new TFBootTCP(m_context, m_prompter, *m_echoClient, *m_launcher, this);
-
-    m_profinetFileName = new TFProfinetFileName(m_context, m_prompter, this);
-
-    m_softOptions = new TFSoftOptions(m_context, m_prompter, {[this] { Change_Language(); }, m_checkVersion}, this);
+    if (!slot)
+        slot = make();
+    return slot;
 }
 
-QList<QDialog *> TFTalveroneFirmWare::dialogs() const
+} // namespace
+
+DialogFrame *TFTalveroneFirmWare::newProject()
+{
+    return madeOnce(m_newProject, [this] { return new TFNew_Project(m_context, m_prompter, this); });
+}
+
+TFOpenConf *TFTalveroneFirmWare::openConf()
+{
+    return madeOnce(m_openConf, [this] { return new TFOpenConf(m_context, m_prompter, this); });
+}
+
+QDialog *TFTalveroneFirmWare::about()
+{
+    return madeOnce(m_about, [this] { return new TFAbout(m_prompter, this); });
+}
+
+DialogFrame *TFTalveroneFirmWare::parGen()
+{
+    return madeOnce(m_parGen, [this] { return new TFParGen(m_context, m_prompter, this); });
+}
+
+DialogFrame *TFTalveroneFirmWare::bootTcp()
+{
+    if (!m_echoClient || !m_launcher)
+        return nullptr;
+    return madeOnce(m_bootTcp,
+                    [this] { return new TFBootTCP(m_context, m_prompter, *m_echoClient, *m_launcher, this); });
+}
+
+TFProfinetFileName *TFTalveroneFirmWare::profinetFileName()
+{
+    return madeOnce(m_profinetFileName,
+                    [this] { return new TFProfinetFileName(m_context, m_prompter, this, m_startDate); });
+}
+
+DialogFrame *TFTalveroneFirmWare::softOptions()
+{
+    return madeOnce(m_softOptions, [this] {
+        return new TFSoftOptions(m_context, m_prompter, {[this] { Change_Language(); }, m_checkVersion}, this);
+    });
+}
+
+QList<QDialog *> TFTalveroneFirmWare::dialogs()
 {
     QList<QDialog *> list;
-    for (QDialog *dialog : std::initializer_list<QDialog *>{m_newProject, m_openConf, m_about, m_parGen, m_bootTcp,
-                                                             m_profinetFileName, m_softOptions}) {
+    for (QDialog *dialog : std::initializer_list<QDialog *>{newProject(), openConf(), about(), parGen(), bootTcp(),
+                                                             profinetFileName(), softOptions()}) {
         if (dialog)
             list.append(dialog);
     }
@@ -225,6 +261,7 @@ void TFTalveroneFirmWare::setConfigurationLines()
 void TFTalveroneFirmWare::Change_Language()
 {
     Set_Lang();
+    // A dialog not made yet takes the texts of the table when it is made.
     for (DialogFrame *dialog : std::initializer_list<DialogFrame *>{m_profinetFileName, m_bootTcp, m_newProject,
                                                                     m_openConf, m_parGen, m_softOptions}) {
         if (dialog)
@@ -241,14 +278,13 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     } else if (sender == Btn_Close) {
         close();
     } else if (sender == Btn_Info) {
-        m_about->exec();
+        about()->exec();
     } else if (sender == Btn_Opz) {
         showOptions();
     } else if (!m_context.hasActiveConfiguration()) {
         m_prompter.error(this, Configurations::notValidMessage());
     } else if (sender == Btn_Prm_Gen) {
-        if (m_parGen)
-            m_parGen->exec();
+        parGen()->exec();
     } else if (sender == Btn_PROFINET_XML) {
         PROFINET_XML();
     } else if (sender == Btn_CreateBin) {
@@ -258,13 +294,13 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
 
 void TFTalveroneFirmWare::Create_New_Project()
 {
-    if (m_newProject && m_newProject->exec() == QDialog::Accepted)
+    if (newProject()->exec() == QDialog::Accepted)
         setConfigurationLines();
 }
 
 void TFTalveroneFirmWare::Open_Project()
 {
-    if (!m_openConf || m_openConf->exec() != QDialog::Accepted)
+    if (openConf()->exec() != QDialog::Accepted)
         return;
     // The folder is not checked again: it was listed a moment ago.
     m_context.activateConfiguration(m_openConf->Name_Conf());
@@ -274,7 +310,7 @@ void TFTalveroneFirmWare::Open_Project()
 
 void TFTalveroneFirmWare::PROFINET_XML()
 {
-    if (m_profinetFileName->exec() == QDialog::Accepted)
+    if (profinetFileName()->exec() == QDialog::Accepted)
         Select_GSDML_Path(this, m_context, m_prompter, m_profinetFileName->Name_File_XML());
 }
 
@@ -287,8 +323,8 @@ void TFTalveroneFirmWare::Update_Device()
         m_prompter.standardError(this, error);
         return;
     }
-    if (m_bootTcp)
-        m_bootTcp->exec();
+    if (DialogFrame *dialog = bootTcp())
+        dialog->exec();
 }
 
 void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, int tipo)
@@ -300,7 +336,7 @@ void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Pa
 
 void TFTalveroneFirmWare::showOptions()
 {
-    if (!m_softOptions || m_softOptions->exec() != QDialog::Accepted)
+    if (softOptions()->exec() != QDialog::Accepted)
         return;
     Save_Setting();
     startOrStopUpdateTimer();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
 
@@ -61,8 +62,8 @@ public:
     // hidden, and waits for its end for a limited time.
     void Start_Program(const QString &NomeSW, const QString &Parameter, int tipo);
 
-    // Every dialog, in the order of their creation at start-up.
-    QList<QDialog *> dialogs() const;
+    // Every dialog, made now where not made yet, in the order of creation.
+    QList<QDialog *> dialogs();
 
     // The geometry that closes the layout below the last step: the separator and
     // the client size for a last step whose buttons stand at `lastStepTop`.
@@ -75,7 +76,14 @@ protected:
 private:
     void FormCreate();
     void createControls();
-    void createDialogs();
+    // The dialogs, each made when first opened and kept from then on.
+    DialogFrame *newProject();
+    TFOpenConf *openConf();
+    QDialog *about();
+    DialogFrame *parGen();
+    DialogFrame *bootTcp(); // none without echo client and launcher
+    TFProfinetFileName *profinetFileName();
+    DialogFrame *softOptions();
     void showOptions();
     void startOrStopUpdateTimer();
     void setConfigurationLines();
@@ -111,7 +119,9 @@ private:
     QFrame *Shape1 = nullptr;
     QTimer *Timer_Update = nullptr;
 
-    // The dialogs, created once at start-up and shown as often as needed.
+    // The GSDML file name dialog takes the date of the start, as it always has.
+    QDate m_startDate;
+    // Made on first use rather than at start-up, which they would slow down.
     DialogFrame *m_newProject = nullptr;
     TFOpenConf *m_openConf = nullptr;
     QDialog *m_about = nullptr;

@@ -1,5 +1,7 @@
 #include "common/XmlValues.h"
 
+#include <QDomDocument>
+
 #include <QTest>
 
 class TestXmlValues : public QObject
@@ -11,7 +13,30 @@ private slots:
     void firstTopLevelNodeIsTheRoot();
     void eachValueOnItsOwn();
     void notWellFormedGivesTheParserText();
+    void readsWhatADocumentTreeHolds_data();
+    void readsWhatADocumentTreeHolds();
+    void refusesDeepNesting();
 };
+
+namespace {
+
+// The reading rule applied to a document tree, as the values were once read:
+// the reader must give exactly this.
+std::optional<QString> treeText(const QDomElement &element)
+{
+    if (element.isNull())
+        return std::nullopt;
+    QString text;
+    for (QDomNode child = element.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (child.isText() || child.isCDATASection())
+            text += child.nodeValue();
+        else if (!child.isComment() && !child.isProcessingInstruction())
+            return std::nullopt;
+    }
+    return text;
+}
+
+} // namespace
 
 void TestXmlValues::firstTopLevelNodeIsTheRoot_data()
 {
@@ -55,6 +80,84 @@ void TestXmlValues::notWellFormedGivesTheParserText()
     QString error;
     QVERIFY(!XmlValues::parse("<R><A>x</R>", &error));
     QVERIFY2(error.contains(QStringLiteral("line 1")), qPrintable(error));
+}
+
+void TestXmlValues::readsWhatADocumentTreeHolds_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("plain") << QByteArray("<R><A>x</A><B>y</B></R>");
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><R><A>x</A></R>");
+    QTest::newRow("processing instruction first") << QByteArray("<?pi data?><R><A>x</A></R>");
+    QTest::newRow("comment first") << QByteArray("<!--c--><R><A>x</A></R>");
+    QTest::newRow("white space first") << QByteArray("\r\n <R><A>x</A></R>");
+    QTest::newRow("doctype first") << QByteArray("<!DOCTYPE R><R><A>x</A></R>");
+    QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF<R><A>\xC3\xBC</A></R>");
+    QTest::newRow("latin-1 declared") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<R/>");
+    QTest::newRow("repeated names") << QByteArray("<R><A>1</A><A>2</A><S><I>a</I></S><S><I>b</I><J>c</J></S></R>");
+    QTest::newRow("empty and self-closing") << QByteArray("<R><A></A><B/><S><I/></S></R>");
+    QTest::newRow("white space alone") << QByteArray("<R><A> </A><B>\t\r\n</B><C>&#32;</C><S><I>  </I></S></R>");
+    QTest::newRow("other blanks alone") << QByteArray("<R><A>\xC2\xA0</A><B>&#160;</B><C>\xE3\x80\x80</C></R>");
+    QTest::newRow("blanks kept around text") << QByteArray("<R><A> x </A><B>\n x\n</B></R>");
+    QTest::newRow("cdata") << QByteArray("<R><A><![CDATA[ ]]></A><B> <![CDATA[x]]> y </B><C><![CDATA[]]></C></R>");
+    QTest::newRow("comments and instructions inside") << QByteArray("<R><A>t<!--x--> <?p q?><![CDATA[u]]></A></R>");
+    QTest::newRow("entities") << QByteArray("<R><A>a&amp;b&lt;&#x41;&#66;</A><B>&quot;&apos;&gt;</B></R>");
+    QTest::newRow("internal entity") << QByteArray("<!DOCTYPE R [<!ENTITY e \"ee\"><!ENTITY s \" \">]>"
+                                                   "<R><A>x&e;y</A><B>&s;</B><C>x&s;y</C><S><I>&e;</I></S></R>");
+    QTest::newRow("entity holding an element") << QByteArray("<!DOCTYPE R [<!ENTITY e \"<B>b</B>\">]>"
+                                                             "<R><A>x&e;y</A><S>&e;</S></R>");
+    QTest::newRow("undeclared entity, external subset")
+        << QByteArray("<!DOCTYPE R SYSTEM \"r.dtd\"><R><A>x&u;y</A><S><I>&u;</I></S></R>");
+    QTest::newRow("nested values") << QByteArray("<R><A><B>x</B></A><S><I><J>x</J></I><J>y</J>t</S></R>");
+    QTest::newRow("prefixed names") << QByteArray("<R><x:A>1</x:A><A>2</A></R>");
+    QTest::newRow("attributes") << QByteArray("<R a=\"1\"><A b=\"&lt;\">x</A></R>");
+    QTest::newRow("text beside elements") << QByteArray("<R>t<A>x</A>u</R>");
+    QTest::newRow("not well-formed") << QByteArray("<R><A>x</R>");
+    QTest::newRow("undeclared entity") << QByteArray("<R><A>&u;</A></R>");
+    QTest::newRow("two roots") << QByteArray("<R/><S/>");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("text only") << QByteArray("text");
+    QTest::newRow("two doctypes") << QByteArray("<!--a--><!DOCTYPE R>\n<!DOCTYPE R><R/>");
+    QTest::newRow("doctype after the root") << QByteArray("<!DOCTYPE R><R/><!DOCTYPE R>");
+    QTest::newRow("doctype after the root element") << QByteArray("<R/><!DOCTYPE R>");
+    QTest::newRow("bad encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"nonsense\"?><R/>");
+    QTest::newRow("utf-16") << QByteArray("\xFF\xFE<\0R\0>\0<\0A\0>\0x\0<\0/\0A\0>\0<\0/\0R\0>\0", 32);
+}
+
+// Every lookup of every name in the document, and the outcome of a malformed one,
+// against a document tree of the same bytes.
+void TestXmlValues::readsWhatADocumentTreeHolds()
+{
+    QFETCH(QByteArray, xml);
+    QDomDocument tree;
+    QString treeError;
+    int line = 0;
+    int column = 0;
+    const bool treeRead = tree.setContent(xml, &treeError, &line, &column);
+
+    QString error;
+    const std::optional<XmlValues> values = XmlValues::parse(xml, &error);
+    QCOMPARE(values.has_value(), treeRead);
+    if (!treeRead) {
+        QCOMPARE(error, QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(treeError));
+        return;
+    }
+    const QDomNode root = tree.firstChild();
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("S"),
+                            QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("x:A"), QStringLiteral("R")};
+    for (const QString &name : names) {
+        QCOMPARE(values->text(name), treeText(root.firstChildElement(name)));
+        for (const QString &inner : names)
+            QCOMPARE(values->text(name, inner), treeText(root.firstChildElement(name).firstChildElement(inner)));
+    }
+}
+
+void TestXmlValues::refusesDeepNesting()
+{
+    const QByteArray deep = QByteArray("<A>").repeated(64) + QByteArray("</A>").repeated(64);
+    QVERIFY(XmlValues::parse(deep));
+    QString error;
+    QVERIFY(!XmlValues::parse("<R>" + deep + "</R>", &error));
+    QCOMPARE(error, QStringLiteral("XML error at line 1, column 195: elements nested more than 64 levels deep"));
 }
 
 QTEST_GUILESS_MAIN(TestXmlValues)

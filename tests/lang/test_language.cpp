@@ -72,6 +72,8 @@ void TestLanguage::lineGrammar_data()
     QTest::newRow("empty value") << "STR12 =" << -1 << "";
     QTest::newRow("only a remark") << "STR12 = /#/ note" << -1 << "";
     QTest::newRow("remark") << "STR12 = Hello /#/ note" << 12 << "Hello";
+    QTest::newRow("slashes before a remark") << "STR12 = a/b //#/ note /#/ more" << 12 << "a/b /";
+    QTest::newRow("remark cut short") << "STR12 = a /# b /" << 12 << "a /# b /";
     QTest::newRow("first = separates") << "STR12 = a=b" << 12 << "a=b";
     QTest::newRow("between pilcrows") << "STR12 = " + pilcrow + "Page " + pilcrow << 12 << "Page ";
     QTest::newRow("lone pilcrow") << "STR12 = " + pilcrow << 12 << "";

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -71,6 +72,7 @@ private slots:
     void layoutFollowsSize();
     void listsConfigurationFolders();
     void relistsAtEachShowing();
+    void reopeningUnchangedStartsOver();
     void preselection_data();
     void preselection();
     void emptyListSelectsNothing();
@@ -134,6 +136,31 @@ void TestOpenConf::relistsAtEachShowing()
 
     QCOMPARE(f.items(), QStringList{QStringLiteral("Beta")});
     QCOMPARE(f.dialog.Name_Conf(), QStringLiteral("Beta"));
+}
+
+void TestOpenConf::reopeningUnchangedStartsOver()
+{
+    QStringList folders;
+    for (int i = 0; i < 40; ++i)
+        folders.append(QStringLiteral("Plant %1").arg(i, 2, 10, QLatin1Char('0')));
+    Fixture f(folders);
+    const QString active = Configurations::Load_Existing_Configuration(f.context.projectsDir()).at(30);
+    f.context.activateConfiguration(active);
+    f.showDialog();
+    const int scrolled = f.list()->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0); // the active one lies below the first rows
+    f.list()->scrollToTop();
+    QTest::mouseClick(f.list()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      f.list()->visualItemRect(f.list()->item(0)).center());
+    QCOMPARE(f.dialog.Name_Conf(), f.items().constFirst());
+    f.dialog.reject();
+
+    f.showDialog();
+
+    QCOMPARE(f.items(), Configurations::Load_Existing_Configuration(f.context.projectsDir()));
+    QCOMPARE(f.selected(), active);
+    QCOMPARE(f.dialog.Name_Conf(), active);
+    QCOMPARE(f.list()->verticalScrollBar()->value(), scrolled);
 }
 
 void TestOpenConf::preselection_data()

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringList>
+
+// Folder listings the dialogs run over folders of many thousand entries.
+// QDirIterator builds a file information object for every entry, which costs
+// several times the listing itself; the POSIX layer reads the entry types the
+// listing already carries.
+namespace FolderListing {
+
+// The names of the folders in `path`, symbolic links to folders included and
+// hidden ones (on POSIX a name beginning with ".") left out, in the order the
+// file system lists them. Empty when `path` cannot be listed.
+QStringList subfolders(const QString &path);
+
+// The names of the regular files in `path` whose names end in `suffix` (letter
+// case aside) and whose mode has any write bit, whoever runs the program;
+// symbolic links left out, hidden files included; in the order the file system
+// lists them. Empty when `path` cannot be listed.
+QStringList writableFiles(const QString &path, QLatin1String suffix);
+
+} // namespace FolderListing
