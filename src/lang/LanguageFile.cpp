@@ -1,5 +1,7 @@
 #include "LanguageFile.h"
 
+#include "common/TextTrim.h"
+
 #include <QStringDecoder>
 
 namespace LanguageFile {
@@ -30,18 +32,9 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-bool isTrimmed(QChar c) { return c.unicode() <= 32; }
-
-// Without blanks and control characters (code 32 and below) at both ends.
 QStringView trimmed(QStringView s)
 {
-    qsizetype first = 0;
-    qsizetype last = s.size();
-    while (first < last && isTrimmed(s[first]))
-        ++first;
-    while (last > first && isTrimmed(s[last - 1]))
-        --last;
-    return s.mid(first, last - first);
+    return trimControls(s);
 }
 
 // indexOf(u"/#/"), which sets up a general substring search at every call.

@@ -1,6 +1,7 @@
 #include "VersionCheck.h"
 
 #include "common/NumberText.h"
+#include "common/TextTrim.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -12,16 +13,9 @@
 namespace VersionCheck {
 namespace {
 
-// Blanks and control characters, as the site's replies are compared.
 QString trimmed(const QString &text)
 {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text[first].unicode() <= 32)
-        ++first;
-    while (last > first && text[last - 1].unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
+    return trimControls(text).toString();
 }
 
 QNetworkRequest plainGet(const QUrl &url)
