@@ -17,11 +17,6 @@ namespace {
 
 const QString internetGroup = QStringLiteral("lastinternet");
 
-void appendValue(QDomDocument &document, QDomElement &parent, const QString &name, const QString &value)
-{
-    appendValueElement(document, parent, name, value);
-}
-
 QDomElement appendGroup(QDomDocument &document, QDomElement &parent, const QString &name)
 {
     QDomElement group = document.createElement(name);
@@ -57,16 +52,16 @@ QByteArray toXml(const Settings &settings)
     document.appendChild(root);
 
     QDomElement project = appendGroup(document, root, QStringLiteral("lastproj"));
-    appendValue(document, project, QStringLiteral("projectname"), settings.projectName);
+    appendValueElement(document, project, QStringLiteral("projectname"), settings.projectName);
     QDomElement address = appendGroup(document, root, QStringLiteral("lastipadd"));
-    appendValue(document, address, QStringLiteral("ipaddress"), settings.ipAddress);
+    appendValueElement(document, address, QStringLiteral("ipaddress"), settings.ipAddress);
     QDomElement language = appendGroup(document, root, QStringLiteral("lastlang"));
-    appendValue(document, language, QStringLiteral("language"), settings.language);
+    appendValueElement(document, language, QStringLiteral("language"), settings.language);
     QDomElement internet = appendGroup(document, root, internetGroup);
-    appendValue(document, internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));
-    appendValue(document, internet, QStringLiteral("enable_update"), flagText(settings.enableUpdate));
-    appendValue(document, internet, QStringLiteral("enable_jump_field_tables"), flagText(settings.enableJumpFieldTables));
-    appendValue(document, internet, QStringLiteral("Double_Click_Auto_Size"), flagText(settings.doubleClickAutoSize));
+    appendValueElement(document, internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));
+    appendValueElement(document, internet, QStringLiteral("enable_update"), flagText(settings.enableUpdate));
+    appendValueElement(document, internet, QStringLiteral("enable_jump_field_tables"), flagText(settings.enableJumpFieldTables));
+    appendValueElement(document, internet, QStringLiteral("Double_Click_Auto_Size"), flagText(settings.doubleClickAutoSize));
     return document.toByteArray(2);
 }
 

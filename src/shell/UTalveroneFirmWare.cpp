@@ -66,13 +66,11 @@ QSize TFTalveroneFirmWare::clientSizeFor(int lastStepTop) { return QSize(694, la
 
 void TFTalveroneFirmWare::FormCreate()
 {
-    m_context.strings() = StringTable();
     createControls();
     setFixedSize(clientSizeFor(lastStepTop));
     Shape1->setGeometry(separatorGeometry(lastStepTop));
 
     m_context.createAppFolders();
-    m_context.settings().projectName.clear();
     m_context.settings() = SettingsFile::read(m_context.settingsPath());
     startOrStopUpdateTimer();
 
