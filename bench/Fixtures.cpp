@@ -2,7 +2,7 @@
 
 #include "image/BankFile.h"
 #include "lang/ULanguage.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 //   QT_QPA_PLATFORM=offscreen talvero-bench [--benchmark_... options]
 #include "Fixtures.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/Prompter.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"

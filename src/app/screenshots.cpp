@@ -2,7 +2,7 @@
 //   QT_QPA_PLATFORM=offscreen talvero-screenshots OUTPUT_DIR
 // The windows run on a fresh application folder with one configuration, so each
 // shows what a user sees on a first start.
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/Prompter.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "update/EchoClient.h"

@@ -1,6 +1,6 @@
 #include "CliApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
@@ -162,7 +162,6 @@ bool CliApp::openConfiguration(const QString &name)
     // The rule of the configurator's start for the remembered configuration.
     m_context->settings().projectName = name;
     m_context->restoreConfiguration();
-    m_context->Set_Files();
     if (m_context->hasActiveConfiguration())
         return true;
     fail(Configurations::notValidMessage() + QStringLiteral(": there is no configuration \"%1\".").arg(name));

@@ -1,6 +1,6 @@
 #include "CliApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "params/ParGenDocument.h"
 #include "shell/Configurations.h"
 

@@ -1,9 +1,9 @@
 #include "CliApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "image/BankFile.h"
 #include "options/VersionCheck.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 #include "update/EchoClient.h"
 #include "update/IpAddress.h"
 #include "update/PingTest.h"

@@ -1,6 +1,6 @@
 #include "CliApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"

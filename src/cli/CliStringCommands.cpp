@@ -1,6 +1,6 @@
 #include "CliApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "lang/DefaultStrings.h"
 
 #include <QCommandLineParser>

@@ -1,6 +1,5 @@
 #include "DialogLook.h"
 
-#include "AppContext.h"
 #include "Identity.h"
 #include "ImageButton.h"
 

@@ -2,7 +2,7 @@
 
 #include "GsdmlFileName.h"
 #include "GsdmlWriter.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 

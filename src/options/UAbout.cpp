@@ -5,7 +5,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

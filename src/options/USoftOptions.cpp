@@ -1,11 +1,11 @@
 #include "USoftOptions.h"
 
 #include "LanguageFiles.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

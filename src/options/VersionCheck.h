@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Identity.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 
 #include <QByteArray>
 #include <QString>

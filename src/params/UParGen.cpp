@@ -1,7 +1,7 @@
 #include "UParGen.h"
 
 #include "StationNameEdit.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 

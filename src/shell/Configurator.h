@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/Prompter.h"
 
 #include <QString>

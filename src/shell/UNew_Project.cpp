@@ -1,7 +1,7 @@
 #include "UNew_Project.h"
 
 #include "Configurations.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 
@@ -66,6 +66,5 @@ void TFNew_Project::Btn_OKClick()
         return;
     }
     m_context.activateConfiguration(name);
-    m_context.Set_Files();
     accept();
 }

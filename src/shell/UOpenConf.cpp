@@ -1,7 +1,7 @@
 #include "UOpenConf.h"
 
 #include "Configurations.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 
 #include <QLabel>

@@ -3,8 +3,8 @@
 #include "UNew_Project.h"
 #include "Configurations.h"
 #include "UOpenConf.h"
-#include "WebEndpoints.h"
-#include "common/AppContext.h"
+#include "options/WebEndpoints.h"
+#include "context/AppContext.h"
 #include "common/DialogLook.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
@@ -82,7 +82,6 @@ void TFTalveroneFirmWare::FormCreate()
     Load_Language(m_context.strings(), m_context.settings().language, m_context.languageDir());
     m_context.restoreConfiguration();
     Set_Lang();
-    m_context.Set_Files();
 }
 
 ImageButton *TFTalveroneFirmWare::addButton(const QString &objectName, const QString &glyph, const QRect &geometry,
@@ -303,7 +302,6 @@ void TFTalveroneFirmWare::Open_Project()
     // The folder is not checked again: it was listed a moment ago.
     m_context.activateConfiguration(m_openConf->Name_Conf());
     setConfigurationLines();
-    m_context.Set_Files();
 }
 
 void TFTalveroneFirmWare::PROFINET_XML()

@@ -3,7 +3,7 @@
 #include "IpAddress.h"
 #include "ProgramLauncher.h"
 #include "UpdateCommand.h"
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"

@@ -1,6 +1,6 @@
 #include "CliRun.h"
-#include "shell/Settings.h"
-#include "shell/WebEndpoints.h"
+#include "context/Settings.h"
+#include "options/WebEndpoints.h"
 #include "support/StandInUpdateServer.h"
 #include "support/TestApp.h"
 

@@ -1,6 +1,6 @@
 #include "CliRun.h"
 #include "params/ParGenDocument.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 #include "support/TestApp.h"
 
 #include <QDir>

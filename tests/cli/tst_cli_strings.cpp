@@ -1,6 +1,6 @@
 #include "CliRun.h"
 #include "lang/DefaultStrings.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 #include "support/TestApp.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 // The settings reader, and that whatever it reads is written back unchanged.
 #include "FuzzInput.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -1,4 +1,4 @@
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
@@ -45,7 +45,6 @@ struct Fixture
         context.strings().Load_Default_Strings();
         dir.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
         context.activateConfiguration(QStringLiteral("Plant A"));
-        context.Set_Files();
     }
     QString projectFile(const QString &name) const { return context.projectDir() + u'/' + name; }
 };
@@ -278,7 +277,6 @@ void TestGsdmlDialog::stepThreeFromTheMainWindow()
     FakePrompter prompter;
     TFTalveroneFirmWare window(context, {prompter, [] { return false; }});
     context.activateConfiguration(QStringLiteral("Plant A"));
-    context.Set_Files();
     window.show();
 
     prompter.savePaths = {dir.filePath(QStringLiteral("PROJECTS/Plant A/whatever.xml"))};

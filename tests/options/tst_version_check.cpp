@@ -35,6 +35,7 @@ void VersionCheckTest::convVersion_data()
     QTest::newRow("blanks around") << "VER.  \t1.208 \r\n" << 1208;
     QTest::newRow("zero") << "VER. 0.000" << 0;
     QTest::newRow("too short") << "VER. 1.2" << -1;
+    QTest::newRow("four characters") << "VER. 1.20" << -1;
     QTest::newRow("letter among the digits") << "VER. 2.0a1" << -1;
     QTest::newRow("minus sign for the first digit") << "VER. -.660" << -1;
     QTest::newRow("plus sign for the first digit") << "VER. +.999" << -1;

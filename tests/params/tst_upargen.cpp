@@ -1,6 +1,6 @@
 #include "params/UParGen.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/XmlValues.h"
 #include "shell/UTalveroneFirmWare.h"
@@ -37,7 +37,6 @@ struct Fixture
         context.strings().Load_Default_Strings();
         dir.mkpath(QStringLiteral("PROJECTS/P1/bin"));
         context.activateConfiguration(QStringLiteral("P1"));
-        context.Set_Files();
         dialog = std::make_unique<TFParGen>(context, prompter);
     }
 

@@ -5,7 +5,7 @@
 #include "image/BankFile.h"
 #include "image/BankImage.h"
 #include "params/ParGenDocument.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 
 #include <QList>
 #include <functional>

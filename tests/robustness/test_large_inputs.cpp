@@ -1,4 +1,4 @@
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/XmlValues.h"
 #include "gsdml/GsdmlWriter.h"
@@ -10,7 +10,7 @@
 #include "params/ParGenDocument.h"
 #include "params/UParGen.h"
 #include "shell/Configurations.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
@@ -205,7 +205,6 @@ void TestLargeInputs::largeParameterDocument()
     AppContext context(dir.path());
     context.strings().Load_Default_Strings();
     context.activateConfiguration(QStringLiteral("P1"));
-    context.Set_Files();
     FakePrompter prompter;
     TFParGen dialog(context, prompter);
     timed(tag + ", Set Communication opening", [&] {

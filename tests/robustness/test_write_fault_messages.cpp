@@ -1,12 +1,12 @@
 // What the windows show when a save fails: the system's reason in the standard
 // error box, and every file as it was.
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankImage.h"
 #include "params/ParGenDocument.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/FileSizeLimit.h"

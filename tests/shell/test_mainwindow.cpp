@@ -1,8 +1,8 @@
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "shell/UTalveroneFirmWare.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 
@@ -115,17 +115,29 @@ void TestMainWindow::firstStartInAnEmptyFolder()
 void TestMainWindow::stepsTwoToFourNeedAConfiguration_data()
 {
     QTest::addColumn<QString>("button");
-    QTest::newRow("Set Communication") << "Btn_Prm_Gen";
-    QTest::newRow("PROFINET XML") << "Btn_PROFINET_XML";
-    QTest::newRow("Update Device") << "Btn_CreateBin";
+    QTest::addColumn<QString>("opens"); // the window shown instead of the refusal; empty: refused
+    QTest::newRow("Set Communication") << "Btn_Prm_Gen" << "";
+    QTest::newRow("PROFINET XML") << "Btn_PROFINET_XML" << "";
+    QTest::newRow("Update Device") << "Btn_CreateBin" << "";
+    QTest::newRow("Info needs none") << "Btn_Info" << "TFAbout";
+    QTest::newRow("Options need none") << "Btn_Opz" << "TFSoftOptions";
 }
 
 void TestMainWindow::stepsTwoToFourNeedAConfiguration()
 {
     QFETCH(QString, button);
+    QFETCH(QString, opens);
     Fixture f;
     f.window().show();
+    QString shown;
+    if (!opens.isEmpty())
+        TestUi::onNextModal([&](QDialog *dialog) { shown = QLatin1String(dialog->metaObject()->className()); });
     TestUi::click(f.child<ImageButton>(qPrintable(button)));
+    QCOMPARE(shown, opens);
+    if (!opens.isEmpty()) {
+        QVERIFY(f.prompter.boxes.isEmpty());
+        return;
+    }
     QCOMPARE(f.prompter.boxes.size(), 1);
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Error);
     QCOMPARE(f.prompter.lastText(), QStringLiteral("Error! Project not Valid"));

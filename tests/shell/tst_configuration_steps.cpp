@@ -1,5 +1,5 @@
-#include "common/AppContext.h"
-#include "shell/Settings.h"
+#include "context/AppContext.h"
+#include "context/Settings.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"

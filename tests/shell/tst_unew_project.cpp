@@ -1,4 +1,4 @@
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "shell/UNew_Project.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
@@ -139,7 +139,6 @@ void TestNewProject::cancelChangesNothing()
     Fixture f;
     f.app.mkpath(QStringLiteral("PROJECTS/Old"));
     f.context.activateConfiguration(QStringLiteral("Old"));
-    f.context.Set_Files();
     f.showDialog();
     auto *edit = f.control<QLineEdit>("E_New_Proj");
     QTest::keyClicks(edit, QStringLiteral("Plant A"));

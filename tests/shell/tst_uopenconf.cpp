@@ -1,4 +1,4 @@
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "shell/Configurations.h"
 #include "shell/UOpenConf.h"
 #include "support/FakePrompter.h"

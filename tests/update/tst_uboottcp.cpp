@@ -3,7 +3,7 @@
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "update/UBootTCP.h"
@@ -461,7 +461,6 @@ void TestBootTcp::updateStepWritesTheImageFirst()
     FakeLauncher launcher;
     TFTalveroneFirmWare window(context, {prompter, [] { return false; }, &echo, &launcher});
     context.activateConfiguration(QStringLiteral("Plant1"));
-    context.Set_Files();
 
     QString opened;
     if (error.isEmpty())

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "context/Settings.h"
 #include "lang/ULanguage.h"
-#include "shell/Settings.h"
 
 #include <QString>
 
@@ -38,15 +38,18 @@ public:
     QString bankPath() const { return m_projectDir + QLatin1String("/bin/bank.bin"); }
     QString projectDirOf(const QString &name) const { return projectsDir() + u'/' + name; }
 
-    // Makes `name` the active configuration (an empty name: none active).
+    // Makes `name` the active configuration (an empty name: none active), its
+    // paths included.
     void activateConfiguration(const QString &name);
     // At start-up: the remembered configuration is active again if it is a plain
     // folder name whose folder still exists; the name is kept either way.
     void restoreConfiguration();
-    // Derives the parameter document path from the active configuration.
-    void Set_Files();
 
 private:
+    // Derives the parameter document path from the active configuration; every
+    // change of the active configuration ends here, so no caller can forget it.
+    void Set_Files();
+
     QString m_appDir;
     Settings m_settings;
     StringTable m_strings;

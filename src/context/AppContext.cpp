@@ -23,6 +23,7 @@ void AppContext::activateConfiguration(const QString &name)
 {
     m_settings.projectName = name;
     m_projectDir = name.isEmpty() ? QString() : projectDirOf(name);
+    Set_Files();
 }
 
 void AppContext::restoreConfiguration()
@@ -30,6 +31,7 @@ void AppContext::restoreConfiguration()
     const QString &name = m_settings.projectName;
     const bool usable = isPlainFileName(name) && QFileInfo(projectDirOf(name)).isDir();
     m_projectDir = usable ? projectDirOf(name) : QString();
+    Set_Files();
 }
 
 void AppContext::Set_Files()
