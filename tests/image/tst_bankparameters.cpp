@@ -91,6 +91,8 @@ void TestBankParameters::loadsEachElementWithItsFallback_data()
     QTest::newRow("baud not a number") << parGen("<MODBUS_SLAVE_BAUDRATE>fast</MODBUS_SLAVE_BAUDRATE>") << QStringList{};
     QTest::newRow("parity keeps low bits") << parGen("<MODBUS_SLAVE_PARITY>65538</MODBUS_SLAVE_PARITY>")
                                            << QStringList{"Parity=2", "Parity_2=2"};
+    QTest::newRow("parity keeps 16 bits, not 8") << parGen("<MODBUS_SLAVE_PARITY>300</MODBUS_SLAVE_PARITY>")
+                                                 << QStringList{"Parity=300", "Parity_2=300"};
     QTest::newRow("stop bits 1 stored as 2") << parGen("<MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>")
                                              << QStringList{"Stop_Bits=2", "Stop_Bits_2=2"};
     QTest::newRow("stop bits as read") << parGen("<MODBUS_SLAVE_STOPBITS>5</MODBUS_SLAVE_STOPBITS>")

@@ -78,6 +78,8 @@ void TestLanguage::lineGrammar_data()
     QTest::newRow("between pilcrows") << "STR12 = " + pilcrow + "Page " + pilcrow << 12 << "Page ";
     QTest::newRow("lone pilcrow") << "STR12 = " + pilcrow << 12 << "";
     QTest::newRow("pilcrow inside") << "STR12 = Hel" + pilcrow + "lo" << 12 << "Hel";
+    QTest::newRow("first closing pilcrow") << "STR12 = " + pilcrow + "Page" + pilcrow + " of " + pilcrow << 12
+                                           << "Page";
     QTest::newRow("empty line") << "" << -1 << "";
     QTest::newRow("heading") << "[Deutsch]" << -1 << "";
 }
