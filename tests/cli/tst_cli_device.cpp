@@ -14,7 +14,7 @@
 
 // The commands that reach beyond the application folder: the version check and
 // the device update. Only loopback addresses are ever a target.
-class CliDeviceTest : public QObject
+class CliDeviceTest : public TestCase
 {
     Q_OBJECT
 

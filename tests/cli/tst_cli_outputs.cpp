@@ -8,7 +8,7 @@
 #include <QTest>
 
 // The files made from a configuration: the image, its inspection and the GSDML file.
-class CliOutputsTest : public QObject
+class CliOutputsTest : public TestCase
 {
     Q_OBJECT
 

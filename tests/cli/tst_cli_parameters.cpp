@@ -7,7 +7,7 @@
 #include <QTest>
 
 // The tool's conventions, the configurations and their parameters.
-class CliParametersTest : public QObject
+class CliParametersTest : public TestCase
 {
     Q_OBJECT
 

@@ -8,7 +8,7 @@
 #include <QTest>
 
 // The string table as translators see it, and the template they start from.
-class CliStringsTest : public QObject
+class CliStringsTest : public TestCase
 {
     Q_OBJECT
 

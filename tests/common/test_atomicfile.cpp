@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TestAtomicFile : public QObject
+class TestAtomicFile : public TestCase
 {
     Q_OBJECT
 

@@ -1,10 +1,11 @@
 #include "common/XmlValues.h"
+#include "support/TestApp.h"
 
 #include <QDomDocument>
 
 #include <QTest>
 
-class TestXmlValues : public QObject
+class TestXmlValues : public TestCase
 {
     Q_OBJECT
 

@@ -1,8 +1,9 @@
 #include "common/NumberText.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
-class TestNumberText : public QObject
+class TestNumberText : public TestCase
 {
     Q_OBJECT
 

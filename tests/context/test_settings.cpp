@@ -22,7 +22,7 @@ Settings sample()
 
 } // namespace
 
-class TestSettings : public QObject
+class TestSettings : public TestCase
 {
     Q_OBJECT
 

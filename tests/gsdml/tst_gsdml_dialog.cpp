@@ -23,7 +23,7 @@ QByteArray referenceDocument()
 {
     QFile file(QStringLiteral(GSDML_TEST_DATA "/gsdml-defaults.xml"));
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("reference document missing");
+        TestUi::fail(QStringLiteral("reference document missing"));
     return file.readAll();
 }
 
@@ -52,15 +52,12 @@ struct Fixture
 template<typename T>
 T *child(QWidget *parent, const char *name)
 {
-    T *widget = parent->findChild<T *>(QLatin1String(name));
-    if (!widget)
-        qFatal("control %s missing", name);
-    return widget;
+    return TestUi::control<T>(parent, QLatin1String(name));
 }
 
 } // namespace
 
-class TestGsdmlDialog : public QObject
+class TestGsdmlDialog : public TestCase
 {
     Q_OBJECT
 

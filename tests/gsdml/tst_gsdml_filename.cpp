@@ -1,8 +1,9 @@
 #include "gsdml/GsdmlFileName.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
-class TestGsdmlFileName : public QObject
+class TestGsdmlFileName : public TestCase
 {
     Q_OBJECT
 

@@ -15,7 +15,7 @@ QByteArray referenceDocument()
 {
     QFile file(QStringLiteral(GSDML_TEST_DATA "/gsdml-defaults.xml"));
     if (!file.open(QIODevice::ReadOnly))
-        qFatal("reference document missing");
+        TestUi::fail(QStringLiteral("reference document missing"));
     return file.readAll();
 }
 
@@ -57,7 +57,7 @@ QDomElement deviceAccessPoint(const QDomDocument &document)
 
 } // namespace
 
-class TestGsdmlWriter : public QObject
+class TestGsdmlWriter : public TestCase
 {
     Q_OBJECT
 

@@ -11,7 +11,7 @@ const QByteArray Document = "<Par_Gen><PROFINET_IP4>10</PROFINET_IP4></Par_Gen>"
 const QByteArray OldImage = "the image of the previous press";
 } // namespace
 
-class TestBankFile : public QObject
+class TestBankFile : public TestCase
 {
     Q_OBJECT
 

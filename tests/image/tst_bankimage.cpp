@@ -93,7 +93,7 @@ Bank_Parameters unusualRecord()
 
 } // namespace
 
-class TestBankImage : public QObject
+class TestBankImage : public TestCase
 {
     Q_OBJECT
 

@@ -1,6 +1,7 @@
 #include "common/XmlValues.h"
 #include "image/BankImage.h"
 #include "image/BankParameters.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
@@ -47,7 +48,7 @@ QStringList withChanges(QStringList lines, const QStringList &changes)
 
 } // namespace
 
-class TestBankParameters : public QObject
+class TestBankParameters : public TestCase
 {
     Q_OBJECT
 

@@ -17,7 +17,7 @@ StringTable defaults()
 
 } // namespace
 
-class TestLanguage : public QObject
+class TestLanguage : public TestCase
 {
     Q_OBJECT
 

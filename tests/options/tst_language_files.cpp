@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-class LanguageFilesTest : public QObject
+class LanguageFilesTest : public TestCase
 {
     Q_OBJECT
 

@@ -30,10 +30,7 @@ const QByteArray deutschFile = "\xEF\xBB\xBF"
 template <typename T = QWidget>
 T *child(const QObject *parent, const char *name)
 {
-    T *found = parent->findChild<T *>(QLatin1String(name));
-    if (!found)
-        qFatal("no control named %s", name);
-    return found;
+    return TestUi::control<T>(parent, QLatin1String(name));
 }
 
 AppContext &withDefaultTexts(AppContext &context)
@@ -132,7 +129,7 @@ struct MainWindowFixture
 
 } // namespace
 
-class SoftOptionsTest : public QObject
+class SoftOptionsTest : public TestCase
 {
     Q_OBJECT
 

@@ -1,12 +1,13 @@
 #include "options/VersionCheck.h"
 #include "support/StandInUpdateServer.h"
+#include "support/TestApp.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 using VersionCheck::Server;
 
-class VersionCheckTest : public QObject
+class VersionCheckTest : public TestCase
 {
     Q_OBJECT
 

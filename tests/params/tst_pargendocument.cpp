@@ -81,8 +81,10 @@ ParGenValues read(const QByteArray &bytes)
 {
     QString error;
     const std::optional<ParGenValues> values = ParGenDocument::fromXml(bytes, &error);
-    if (!values)
-        qFatal("fixture is not well-formed: %s", qPrintable(error));
+    if (!values) {
+        TestUi::fail(QStringLiteral("fixture is not well-formed: ") + error);
+        return ParGenValues();
+    }
     return *values;
 }
 
@@ -93,7 +95,7 @@ QString elementText(const ParGenValues &values, const QString &name)
 
 } // namespace
 
-class TestParGenDocument : public QObject
+class TestParGenDocument : public TestCase
 {
     Q_OBJECT
 

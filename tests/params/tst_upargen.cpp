@@ -43,10 +43,7 @@ struct Fixture
     template <typename T = QWidget>
     T *child(const QString &name) const
     {
-        T *widget = dialog->findChild<T *>(name);
-        if (!widget)
-            qFatal("no control %s", qPrintable(name));
-        return widget;
+        return TestUi::control<T>(dialog.get(), name);
     }
     QLineEdit *edit(const QString &name) const { return child<QLineEdit>(name); }
 
@@ -59,7 +56,7 @@ struct Fixture
         dialog->show();
         QApplication::setActiveWindow(dialog.get());
         if (!QTest::qWaitForWindowActive(dialog.get()))
-            qFatal("the dialog did not become active");
+            TestUi::fail(QStringLiteral("the dialog did not become active"));
     }
     void clickOk() const { TestUi::click(child(QStringLiteral("Btn_OK"))); }
     void clickCancel() const { TestUi::click(child(QStringLiteral("Btn_Cancel"))); }
@@ -124,7 +121,7 @@ ParGenValues savedValues()
 
 } // namespace
 
-class TestUParGen : public QObject
+class TestUParGen : public TestCase
 {
     Q_OBJECT
 

@@ -69,7 +69,7 @@ void timed(const char *what, Step step)
 
 } // namespace
 
-class TestLargeInputs : public QObject
+class TestLargeInputs : public TestCase
 {
     Q_OBJECT
 

@@ -86,7 +86,7 @@ using Save = std::function<void(Fixture &)>;
 
 Q_DECLARE_METATYPE(Save)
 
-class TestWriteFaultMessages : public QObject
+class TestWriteFaultMessages : public TestCase
 {
     Q_OBJECT
 

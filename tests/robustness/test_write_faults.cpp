@@ -102,7 +102,7 @@ QMap<QString, QByteArray> tree(const QString &path)
 
 Q_DECLARE_METATYPE(Writer)
 
-class TestWriteFaults : public QObject
+class TestWriteFaults : public TestCase
 {
     Q_OBJECT
 

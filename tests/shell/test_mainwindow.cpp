@@ -40,10 +40,7 @@ struct Fixture
     template <typename T = QWidget>
     T *child(const char *name)
     {
-        T *found = window().findChild<T *>(QLatin1String(name));
-        if (!found)
-            qFatal("no control %s", name);
-        return found;
+        return TestUi::control<T>(&window(), QLatin1String(name));
     }
     QString labelText(const char *name) { return child<QLabel>(name)->text(); }
 
@@ -68,7 +65,7 @@ QByteArray settingsXml(const QString &project, bool internet = false, bool updat
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public TestCase
 {
     Q_OBJECT
 

@@ -82,7 +82,7 @@ void createConfiguration(Fixture &f, const QString &name)
 
 } // namespace
 
-class TestConfigurationSteps : public QObject
+class TestConfigurationSteps : public TestCase
 {
     Q_OBJECT
 

@@ -27,7 +27,7 @@ QStringList sorted(QStringList names)
 
 } // namespace
 
-class TestConfigurations : public QObject
+class TestConfigurations : public TestCase
 {
     Q_OBJECT
 

@@ -40,7 +40,7 @@ struct Fixture
 
 } // namespace
 
-class TestNewProject : public QObject
+class TestNewProject : public TestCase
 {
     Q_OBJECT
 

@@ -63,7 +63,7 @@ QStringList sorted(QStringList names)
 
 } // namespace
 
-class TestOpenConf : public QObject
+class TestOpenConf : public TestCase
 {
     Q_OBJECT
 

@@ -1,5 +1,7 @@
 #include "StandInUpdateServer.h"
 
+#include "TestApp.h"
+
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
@@ -42,7 +44,7 @@ StandInUpdateServer::StandInUpdateServer()
     : m_server(new QTcpServer(this))
 {
     if (!m_server->listen(QHostAddress::LocalHost, 0))
-        qFatal("the stand-in update server cannot listen on 127.0.0.1");
+        TestUi::fail(QStringLiteral("the stand-in update server cannot listen on 127.0.0.1"));
     connect(m_server, &QTcpServer::newConnection, this, &StandInUpdateServer::onNewConnection);
 }
 
@@ -90,7 +92,7 @@ quint16 closedLoopbackPort()
 {
     QTcpServer probe;
     if (!probe.listen(QHostAddress::LocalHost, 0))
-        qFatal("cannot find a free loopback port");
+        TestUi::fail(QStringLiteral("cannot find a free loopback port"));
     const quint16 port = probe.serverPort();
     probe.close();
     return port;

@@ -7,11 +7,13 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <vector>
 
 TestAppDir::TestAppDir()
 {
+    // An invalid folder gives empty paths, so nothing is written elsewhere.
     if (!m_dir.isValid())
-        qFatal("cannot create a temporary application folder");
+        TestUi::fail(QStringLiteral("cannot create a temporary application folder: ") + m_dir.errorString());
 }
 
 QString TestAppDir::write(const QString &relative, const QByteArray &bytes) const
@@ -20,7 +22,7 @@ QString TestAppDir::write(const QString &relative, const QByteArray &bytes) cons
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        qFatal("cannot write a test fixture");
+        TestUi::fail(QStringLiteral("cannot write the test fixture ") + relative);
     return path;
 }
 
@@ -42,18 +44,79 @@ void TestAppDir::mkpath(const QString &relative) const
     QDir(m_dir.path()).mkpath(relative);
 }
 
+namespace {
+
+// A dialog action queued by the running test; `done` once it ran, or once the
+// test ended without it.
+struct QueuedModal
+{
+    bool done = false;
+};
+
+std::vector<std::shared_ptr<QueuedModal>> &queuedModals()
+{
+    static std::vector<std::shared_ptr<QueuedModal>> queued;
+    return queued;
+}
+
+std::vector<std::unique_ptr<QObject>> &standIns()
+{
+    static std::vector<std::unique_ptr<QObject>> objects;
+    return objects;
+}
+
+// Top-level windows still shown; tool tips come and go on their own.
+QWidgetList openWindows()
+{
+    QWidgetList open;
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return open; // a test without widgets
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->windowType() != Qt::ToolTip)
+            open.append(widget);
+    }
+    return open;
+}
+
+} // namespace
+
+void TestCase::cleanup()
+{
+    int neverShown = 0;
+    for (const std::shared_ptr<QueuedModal> &modal : queuedModals()) {
+        neverShown += modal->done ? 0 : 1;
+        modal->done = true; // stops its polling: it must not act in the next test
+    }
+    queuedModals().clear();
+    standIns().clear();
+    QStringList leftOpen;
+    for (QWidget *window : openWindows()) {
+        leftOpen.append(QLatin1String(window->metaObject()->className()) + u' ' + window->objectName());
+        window->close();
+    }
+    QVERIFY2(neverShown == 0, "a dialog queued with TestUi::onNextModal was never shown");
+    QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("windows left open: ") + leftOpen.join(u", ")));
+}
+
 namespace TestUi {
 
 void onNextModal(std::function<void(QDialog *)> action)
 {
+    auto modal = std::make_shared<QueuedModal>();
+    queuedModals().push_back(modal);
     auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [action, poll](int attempts) {
+    *poll = [action, poll, modal](int attempts) {
+        if (modal->done) {
+            *poll = nullptr; // breaks the cycle
+            return;
+        }
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (dialog && dialog->isVisible()) {
+            modal->done = true;
             action(dialog);
             if (dialog->isVisible())
                 dialog->reject();
-            *poll = nullptr; // breaks the cycle
+            *poll = nullptr;
             return;
         }
         if (attempts > 0)
@@ -67,6 +130,17 @@ void onNextModal(std::function<void(QDialog *)> action)
 void click(QWidget *widget)
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
+}
+
+void fail(const QString &what)
+{
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+}
+
+QObject *keepUntilTestEnd(std::unique_ptr<QObject> object)
+{
+    standIns().push_back(std::move(object));
+    return standIns().back().get();
 }
 
 } // namespace TestUi

@@ -1,14 +1,28 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 
 class QDialog;
 class QWidget;
 
-// A fresh, empty application folder for one test.
+// Base of every test class: after each test function it fails the test when a
+// dialog queued with TestUi::onNextModal never came or a top-level window was
+// left open, and closes what is left, so the next test starts clean.
+class TestCase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+};
+
+// A fresh, empty application folder for one test. A folder that cannot be made
+// or a fixture that cannot be written fails the running test (not the program).
 class TestAppDir
 {
 public:
@@ -33,5 +47,23 @@ void onNextModal(std::function<void(QDialog *)> action);
 
 // Clicks a widget's centre with the left button.
 void click(QWidget *widget);
+
+// Fails the running test without ending the program: fixtures use it where a
+// test could not even be set up.
+void fail(const QString &what);
+
+// Keeps a stand-in object until the end of the running test.
+QObject *keepUntilTestEnd(std::unique_ptr<QObject> object);
+
+// The child of `parent` with that object name. A missing one fails the running
+// test and gives a hidden stand-in, so the test ends without a crash.
+template <typename T = QWidget>
+T *control(const QObject *parent, const QString &name)
+{
+    if (T *found = parent->findChild<T *>(name))
+        return found;
+    fail(QStringLiteral("no control named ") + name);
+    return static_cast<T *>(keepUntilTestEnd(std::make_unique<T>()));
+}
 
 } // namespace TestUi

@@ -1,8 +1,9 @@
 #include "update/IpAddress.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
-class TestIpAddress : public QObject
+class TestIpAddress : public TestCase
 {
     Q_OBJECT
 

@@ -1,10 +1,11 @@
 #include "update/PingTest.h"
 #include "update/PosixEchoClient.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
 // Only the loopback address is ever a target here.
-class TestPosixEchoClient : public QObject
+class TestPosixEchoClient : public TestCase
 {
     Q_OBJECT
 

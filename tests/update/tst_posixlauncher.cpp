@@ -32,7 +32,7 @@ bool hasChildProcesses()
 
 } // namespace
 
-class TestPosixLauncher : public QObject
+class TestPosixLauncher : public TestCase
 {
     Q_OBJECT
 

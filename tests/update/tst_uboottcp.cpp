@@ -49,10 +49,7 @@ struct Fixture
 
     template<typename T> T *child(const char *name) const
     {
-        T *widget = dialog->findChild<T *>(QLatin1String(name));
-        if (!widget)
-            qFatal("no control %s", name);
-        return widget;
+        return TestUi::control<T>(dialog.get(), QLatin1String(name));
     }
     QLineEdit *field(int number) const { return child<QLineEdit>(QStringLiteral("E_IP%1").arg(number).toLatin1()); }
     QLabel *result() const { return child<QLabel>("LPing"); }
@@ -87,7 +84,7 @@ struct Fixture
 
 } // namespace
 
-class TestBootTcp : public QObject
+class TestBootTcp : public TestCase
 {
     Q_OBJECT
 

@@ -1,8 +1,9 @@
 #include "update/WindowsCommandLine.h"
+#include "support/TestApp.h"
 
 #include <QTest>
 
-class TestWindowsCommandLine : public QObject
+class TestWindowsCommandLine : public TestCase
 {
     Q_OBJECT
 

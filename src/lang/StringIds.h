@@ -1,0 +1,135 @@
+#pragma once
+
+// Names of the string-table entries the code shows, so a reader knows which text
+// a line puts on the screen. The English text of each is in DefaultStrings.cpp;
+// a language file may replace it.
+namespace Str {
+
+// Main window
+constexpr int Begin = 0;
+constexpr int Step1 = 1;
+constexpr int Step2 = 2;
+constexpr int Step3 = 3;
+constexpr int Step4 = 4;
+constexpr int NoConfigurationOpened = 9;       // "None Configuration Opened "
+constexpr int UseStep1ToOpenOrCreate = 10;
+constexpr int OpenedConfiguration = 11;        // "Opened Configuration of the Converter : "
+constexpr int InformationTip = 12;
+constexpr int OptionsTip = 13;
+constexpr int CloseConfiguratorTip = 14;
+constexpr int MainNewVersionLink = 16;         // "New Version Available. Click Here for more Details"
+constexpr int NewConfigurationButton = 17;
+constexpr int OpenConfigurationButton = 18;
+constexpr int SetCommunicationButton = 19;
+constexpr int UpdateDeviceButton = 20;
+constexpr int ProfinetXmlButton = 21;
+
+// New Configuration
+constexpr int NewConfigurationTitle = 38;
+constexpr int NewConfigurationSubtitle = 39;
+constexpr int NameOfNewConfiguration = 40;
+constexpr int NewConfigurationOk = 41;
+constexpr int NewConfigurationCancel = 42;
+constexpr int NameNotValid = 43;               // "Error! Name project is not valid"
+constexpr int NameAlreadyExists = 44;
+constexpr int NameEmpty = 45;                  // "Error! Name Project is not valid"
+
+// Open Configuration
+constexpr int OpenConfigurationTitle = 46;
+constexpr int OpenConfigurationSubtitle = 47;
+constexpr int ListOfConfigurations = 48;
+constexpr int OpenConfigurationOk = 49;
+constexpr int OpenConfigurationCancel = 50;
+
+// Software Options
+constexpr int OptionsTitle = 51;
+constexpr int OptionsSubtitle = 52;
+constexpr int LanguageTab = 53;
+constexpr int ConnectionOptionsTab = 54;
+constexpr int SelectedLanguage = 55;           // "Selected Language : "
+constexpr int PageWord = 56;                   // "Page "
+constexpr int PageOf = 57;                     // " / "
+constexpr int PreviousPage = 58;
+constexpr int NextPage = 59;
+constexpr int EnableInternetConnection = 60;
+constexpr int CheckUpdateAtStart = 61;
+constexpr int CheckAvailableUpdate = 62;
+constexpr int OptionsOk = 63;
+constexpr int OptionsCancel = 64;
+constexpr int NewVersionAvailable = 65;        // "New Version Available. Click Here for more Details"
+constexpr int NoUpdateAvailable = 66;
+constexpr int ChangeLanguageFrom = 67;         // "Do you want to change the Language from "
+constexpr int ChangeLanguageTo = 68;           // " to "
+constexpr int ChangeLanguageEnd = 69;          // "?"
+
+// Update Device
+constexpr int UpdateFirmwareTitle = 70;
+constexpr int InsertIpAddressOf = 71;          // "Insert the IP Address of "
+constexpr int CheckConnection = 72;
+constexpr int PingButton = 73;
+constexpr int UpdateCancel = 74;
+constexpr int UpdateNext = 75;
+constexpr int UpdateDeviceOptions = 76;
+constexpr int OptionFirmware = 77;
+constexpr int OptionReadFirmware = 78;
+constexpr int OptionProject = 79;
+constexpr int OptionReadProject = 80;
+constexpr int ExecuteUpdate = 81;
+constexpr int DeviceFound = 82;
+constexpr int DeviceNotFound = 83;
+constexpr int CheckIpAddress = 84;             // "Error!!! Check the Ip Address"
+constexpr int DeviceNotInNetwork = 85;
+
+// Set Communication
+constexpr int SetCommunicationTitle = 86;
+constexpr int SetCommunicationSubtitle = 87;
+constexpr int ProfinetGroup = 88;
+constexpr int IpAddress = 89;
+constexpr int SubnetMask = 90;
+constexpr int Gateway = 91;
+constexpr int Port = 92;
+constexpr int NameOfStation = 93;
+constexpr int BytesIn = 97;
+constexpr int BytesOut = 98;
+constexpr int ModbusSlaveGroup = 120;
+constexpr int Serial = 121;
+constexpr int Baudrate = 122;
+constexpr int Parity = 123;
+constexpr int IdDevice = 124;
+constexpr int SetCommunicationOk = 149;
+constexpr int SetCommunicationCancel = 150;
+constexpr int ExitWithoutSaving = 187;
+constexpr int ReadInputRegisters = 968;
+constexpr int CollapseTip = 978;
+constexpr int ExpandTip = 979;
+constexpr int StopBits = 1829;
+// Refusals of the Set Communication checks
+constexpr int IpAddress1Range = 152;
+constexpr int IpAddress2Range = 153;
+constexpr int IpAddress3Range = 154;
+constexpr int IpAddress4Range = 155;
+constexpr int SubnetMask1Range = 156;
+constexpr int SubnetMask2Range = 157;
+constexpr int SubnetMask3Range = 158;
+constexpr int SubnetMask4Range = 159;
+constexpr int Gateway1Range = 160;
+constexpr int Gateway2Range = 161;
+constexpr int Gateway3Range = 162;
+constexpr int Gateway4Range = 163;
+constexpr int BytesInRange = 166;
+constexpr int BytesOutRange = 167;
+constexpr int SlaveIdRange = 177;
+constexpr int TwoStopBitsNeedNoParity = 1830;
+
+// PROFINET XML file name
+constexpr int FileNameTitle = 188;
+constexpr int FileNameSubtitle = 189;
+constexpr int SelectFileName = 190;
+constexpr int FixedPart1 = 191;
+constexpr int UserPart = 192;
+constexpr int FixedPart2 = 193;
+constexpr int FileNameOk = 194;
+constexpr int FileNameCancel = 195;
+constexpr int OverwriteFile = 196;             // "File already exists! Do you want to overwrite the file?"
+
+} // namespace Str
