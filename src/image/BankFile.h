@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+// In memory only (buildAndSaveBankFile below also writes bank.bin).
 // The image of the parameter document at parGenPath: a fresh record, overwritten
 // from the document when there is one. Empty, with the parser's (or the system's)
 // text, when the document exists but cannot be read.

@@ -1,5 +1,7 @@
 #pragma once
 
+// The string table and language loading (the unit keeps its historical name).
+
 #include <QString>
 #include <QStringList>
 

@@ -44,7 +44,8 @@ public:
 
     void Btn_OK_Click();
     void Btn_Cancel_Click();
-    // Shows the message of the first failing check; true when all pass.
+    // "Data check": validates the entries before saving, shows the message of the
+    // first failing check; true when all pass.
     bool Controllo_Dati();
 
 protected:

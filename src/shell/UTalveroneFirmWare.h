@@ -44,7 +44,8 @@ public:
     TFTalveroneFirmWare(AppContext &context, Services services, QWidget *parent = nullptr);
     ~TFTalveroneFirmWare() override;
 
-    // The one click handler of every button of the window.
+    // The one click handler of every button of the window (despite its name):
+    // dispatches on the sender, refusing steps 2 to 4 without a configuration.
     void Btn_SNMP_MIB_Click(QObject *sender);
     void Timer_UpdateTimer();
     void L_NorvaneClick();

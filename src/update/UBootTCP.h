@@ -24,8 +24,8 @@ public:
     void Set_Lang() override;
 
     void LbButton1Click(); // Ping
-    void LbButton2Click(); // Next
-    void LbButton4Click(); // Execute update firmware
+    void LbButton2Click(); // Next: to the page of the update options
+    void LbButton4Click(); // Execute update firmware: starts the updater with the ticked options
 
     // The four octet field texts joined by dots, as they stand.
     QString addressText() const;
