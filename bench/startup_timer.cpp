@@ -1,7 +1,9 @@
-// Times the configurator's start-up beside a minimal Qt Widgets program: each run
-// from the process start to the "idle" it writes once its window is shown and its
-// event loop idle, alternating the two programs; the peak memory of each run from
-// the system's accounting of the ended child.
+// Times the configurator's start-up beside a minimal Qt Widgets program showing
+// one label, its floor (any window with text pays the font set-up): each run from
+// the process start to the "idle" it writes once its window is shown and its event
+// loop idle, alternating the programs; the peak memory of each run from the
+// system's accounting of the ended child. The same window without the label is
+// timed for reference.
 //   talvero-startup-timer RUNS CONFIGURATOR_PROGRAM MINIMAL_PROGRAM
 #include "Fixtures.h"
 
@@ -121,11 +123,11 @@ int main(int argc, char *argv[])
     Fixtures::createApplicationFolder(appDir.path());
 
     Program configurator{"configurator", {argv[2], appDir.path().toStdString()}, {}};
-    Program minimal{"minimal Qt program", {argv[3]}, {}};
-    // For reference: the empty window with one line of text, the first of which
-    // initialises the system's font configuration.
-    Program withText{"same with one label", {argv[3], "--label"}, {}};
-    const std::initializer_list<Program *> programs{&configurator, &minimal, &withText};
+    // The floor: one line of text, the first of which initialises the system's
+    // font configuration.
+    Program withText{"one-label window", {argv[3], "--label"}, {}};
+    Program minimal{"empty window", {argv[3]}, {}};
+    const std::initializer_list<Program *> programs{&configurator, &withText, &minimal};
     // Warm the file cache first; alternate so that the machine's load falls on all alike.
     for (Program *program : programs)
         runOnce(*program);
@@ -142,14 +144,13 @@ int main(int argc, char *argv[])
     const auto timeRatio = [](const Program &a, const Program &b) {
         return medianOf(a, &Sample::milliseconds) / medianOf(b, &Sample::milliseconds);
     };
-    const double ratio = timeRatio(configurator, minimal);
-    const double extra = medianOf(configurator, &Sample::peakMegabytes) - medianOf(minimal, &Sample::peakMegabytes);
-    const bool timeMet = ratio <= 1.3;
+    const double ratio = timeRatio(configurator, withText);
+    const double extra = medianOf(configurator, &Sample::peakMegabytes) - medianOf(withText, &Sample::peakMegabytes);
+    const bool timeMet = ratio <= 1.1;
     const bool memoryMet = extra <= 15;
-    std::printf("  time ratio to the minimal program   %.2f     (target <= 1.3) %s\n", ratio, timeMet ? "" : "MISSED");
+    std::printf("  time ratio to the one-label window  %.2f     (target <= 1.1) %s\n", ratio, timeMet ? "" : "MISSED");
     std::printf("  extra peak memory                %+6.1f MB  (target <= +15 MB) %s\n", extra,
                 memoryMet ? "" : "MISSED");
-    std::printf("  for reference: minimal program with one label / minimal %.2f, configurator / that %.2f\n",
-                timeRatio(withText, minimal), timeRatio(configurator, withText));
+    std::printf("  for reference: one-label window / empty window %.2f\n", timeRatio(withText, minimal));
     return timeMet && memoryMet ? 0 : 1;
 }
