@@ -46,7 +46,7 @@ struct Fixture
         , context(appDir)
     {
         context.strings().Load_Default_Strings();
-        dir.mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(appFolder, configuration));
+        QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(appDir, configuration));
         context.activateConfiguration(configuration);
         ProgramLauncher &used = realLauncher ? *realLauncher : launcher;
         const auto start = [&used](const QString &program, const ProgramParameters &parameters, int tipo) {
@@ -385,10 +385,9 @@ void TestBootTcp::commandLine()
     QCOMPARE(start.parameters.text(), QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app
                                           + QStringLiteral("/MASTER/sim40215.sim\" \"") + app
                                           + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
-    QCOMPARE(start.parameters.arguments(),
-             QStringList{"192.168.0.10", "2007"} + tokens.split(u' ', Qt::SkipEmptyParts)
-                 + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"),
-                               app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")});
+    const QStringList arguments = QStringList{"192.168.0.10", "2007"} + tokens.split(u' ', Qt::SkipEmptyParts)
+        + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"), app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")};
+    QCOMPARE(start.parameters.arguments(), arguments);
     QVERIFY(start.window == ProgramLauncher::Window::Normal);
     QVERIFY(f.onSecondPage());
     QVERIFY(f.dialog->isVisible());
@@ -432,9 +431,10 @@ void TestBootTcp::realUpdaterReceivesArguments()
     PosixProgramLauncher launcher(10000);
     Fixture f(&launcher, configuration, shortLimits, appFolder);
     QVERIFY(!writeRecordingUpdater(f.appDir).isEmpty());
-    f.dir.mkpath(QStringLiteral("%1/PROJECTS/qx/bin").arg(appFolder));
-    f.dir.write(QStringLiteral("%1/PROJECTS/qx/bin/bank.bin").arg(appFolder), "another configuration's image");
-    f.dir.write(QStringLiteral("%1/PROJECTS/%2/bin/bank.bin").arg(appFolder, configuration), QByteArray(2048, '\0'));
+    // Relative to the test's folder, so nothing is ever written outside it.
+    const QString inApp = appFolder.isEmpty() ? QString() : appFolder + u'/';
+    f.dir.write(inApp + QStringLiteral("PROJECTS/qx/bin/bank.bin"), "another configuration's image");
+    f.dir.write(inApp + QStringLiteral("PROJECTS/%1/bin/bank.bin").arg(configuration), QByteArray(2048, '\0'));
     f.reachOptions({"10", "0", "0", "7"});
     f.child<QCheckBox>("CB_Read_Firm")->setChecked(false);
     f.execute();
@@ -449,7 +449,7 @@ void TestBootTcp::realUpdaterReceivesArguments()
                                app + QStringLiteral("/MASTER/sim40215.sim"),
                                app + QStringLiteral("/PROJECTS/%1/bin/bank.bin").arg(configuration),
                                "image of 2048 bytes"};
-    QCOMPARE(QString::fromUtf8(f.dir.read(appFolder + QStringLiteral("/arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
+    QCOMPARE(QString::fromUtf8(f.dir.read(inApp + QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
              expected);
 #endif
 }
