@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LaunchResult.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,11 +44,7 @@ class ProgramLauncher
 {
 public:
     enum class Window { Normal, Hidden };
-    enum class Result {
-        NotStarted, // missing, not executable or refused by the system
-        Ended,
-        TimedOut,   // still running when the wait was given up; it goes on running
-    };
+    using Result = LaunchResult;
     struct Outcome
     {
         Result result = Result::NotStarted;

@@ -2,16 +2,14 @@
 
 // Plain Win32, no Qt: built and tested with mingw-w64 under Wine.
 
+#include "LaunchResult.h"
+
 #include <functional>
 #include <string>
 
 namespace Win32Launcher {
 
-enum class Result {
-    NotStarted, // missing, not executable or refused by the system
-    Ended,
-    TimedOut,   // still running when the wait was given up; it goes on running
-};
+using Result = LaunchResult;
 
 struct Outcome
 {

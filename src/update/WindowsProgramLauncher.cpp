@@ -25,23 +25,10 @@ public:
             Win32Launcher::startAndWait(QDir::toNativeSeparators(program).toStdWString(),
                                         parameters.text().toStdWString(), window == Window::Normal, limits,
                                         [] { QCoreApplication::processEvents(); });
-        return {resultOf(outcome.result), QString::fromStdWString(outcome.error)};
+        return {outcome.result, QString::fromStdWString(outcome.error)};
     }
 
 private:
-    static Result resultOf(Win32Launcher::Result result)
-    {
-        switch (result) {
-        case Win32Launcher::Result::Ended:
-            return Result::Ended;
-        case Win32Launcher::Result::TimedOut:
-            return Result::TimedOut;
-        case Win32Launcher::Result::NotStarted:
-            break;
-        }
-        return Result::NotStarted;
-    }
-
     int m_waitLimit;
 };
 
