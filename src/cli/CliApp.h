@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppContext;
+class ProgramParameters;
 class QCommandLineParser;
 class QTextStream;
 struct ParGenValues;
@@ -63,7 +64,7 @@ private:
     int cmdCheckVersion(QCommandLineParser &parser);
     int cmdUpdate(QCommandLineParser &parser);
     bool pingFinds(const QString &address);
-    int startUpdater(const QString &program, const QString &parameters);
+    int startUpdater(const QString &program, const ProgramParameters &parameters);
 
     // The string table.
     int cmdStrings(QCommandLineParser &parser);

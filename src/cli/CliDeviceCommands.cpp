@@ -54,10 +54,10 @@ int CliApp::cmdUpdate(QCommandLineParser &parser)
         !parser.isSet(QStringLiteral("no-firmware")), !parser.isSet(QStringLiteral("no-read-firmware")),
         !parser.isSet(QStringLiteral("no-project")), !parser.isSet(QStringLiteral("no-read-project"))};
     const QString program = UpdateCommand::program(m_context->appDir());
-    const QString parameters =
+    const ProgramParameters parameters =
         UpdateCommand::parameters(address, options, m_context->masterDir(), m_context->bankPath());
     if (parser.isSet(QStringLiteral("dry-run"))) {
-        m_out << program << '\n' << parameters << '\n';
+        m_out << program << '\n' << parameters.text() << '\n';
         return Success;
     }
     return startUpdater(program, parameters);
@@ -77,17 +77,18 @@ bool CliApp::pingFinds(const QString &address)
     return true;
 }
 
-int CliApp::startUpdater(const QString &program, const QString &parameters)
+int CliApp::startUpdater(const QString &program, const ProgramParameters &parameters)
 {
     // The updater shares our output: what we said so far comes first.
     m_out.flush();
     m_err.flush();
     const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
-    switch (launcher->run(program, parameters, ProgramLauncher::Window::Normal)) {
+    const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
+    switch (outcome.result) {
     case ProgramLauncher::Result::Ended:
         return Success;
     case ProgramLauncher::Result::NotStarted:
-        return fail(QStringLiteral("%1 could not be started.").arg(program));
+        return fail(ProgramLauncher::notStartedMessage(program, outcome.error));
     case ProgramLauncher::Result::TimedOut:
         break;
     }

@@ -11,14 +11,16 @@
 namespace FolderListing {
 
 // The names of the folders in `path`, symbolic links to folders included and
-// hidden ones (on POSIX a name beginning with ".") left out, in the order the
-// file system lists them. Empty when `path` cannot be listed.
+// hidden ones left out (on POSIX a name beginning with "."; on Windows the
+// hidden or system attribute), in the order the file system lists them. Empty
+// when `path` cannot be listed.
 QStringList subfolders(const QString &path);
 
 // The names of the regular files in `path` whose names end in `suffix` (letter
-// case aside) and whose mode has any write bit, whoever runs the program;
-// symbolic links left out, hidden files included; in the order the file system
-// lists them. Empty when `path` cannot be listed.
+// case aside) and that are not read-only (on POSIX a mode with any write bit,
+// whoever runs the program; on Windows no read-only attribute); symbolic links
+// left out, hidden files included; in the order the file system lists them.
+// Empty when `path` cannot be listed.
 QStringList writableFiles(const QString &path, QLatin1String suffix);
 
 } // namespace FolderListing

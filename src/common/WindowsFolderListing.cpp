@@ -1,35 +1,30 @@
 #include "FolderListing.h"
+#include "Win32FolderListing.h"
 
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QDir>
 
 namespace FolderListing {
 
-QStringList subfolders(const QString &path)
+namespace {
+
+QStringList toStringList(const std::vector<std::wstring> &names)
 {
-    // QDir::entryList would sort by name; the iterator keeps the file system's order.
-    QStringList names;
-    QDirIterator it(path, QDir::Dirs | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
+    QStringList list;
+    list.reserve(qsizetype(names.size()));
+    for (const std::wstring &name : names)
+        list.append(QString::fromStdWString(name));
+    return list;
 }
+
+std::wstring nativePath(const QString &path) { return QDir::toNativeSeparators(path).toStdWString(); }
+
+} // namespace
+
+QStringList subfolders(const QString &path) { return toStringList(Win32FolderListing::subfolders(nativePath(path))); }
 
 QStringList writableFiles(const QString &path, QLatin1String suffix)
 {
-    QStringList names;
-    QDirIterator it(path, {QStringLiteral("*") + suffix}, QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        const bool writable = info.permission(QFile::WriteOwner) || info.permission(QFile::WriteGroup)
-            || info.permission(QFile::WriteOther);
-        if (info.isFile() && !info.isSymLink() && writable)
-            names.append(info.fileName());
-    }
-    return names;
+    return toStringList(Win32FolderListing::writableFiles(nativePath(path), QString(suffix).toStdWString()));
 }
 
 } // namespace FolderListing

@@ -9,8 +9,7 @@
 namespace LanguageFile {
 
 // A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without one the bytes
-// are Windows-1252 on every platform, as the files are written on Western
-// European Windows workstations.
+// are in the workstation's ANSI code page (decodeAnsiText).
 QString decode(const QByteArray &bytes);
 
 // Calls `visit` with each line of `text`, split at CR LF, LF or CR; a last line

@@ -10,8 +10,8 @@ constexpr int slotsPerPage = 6;
 
 // The names (extension included) of the "*.lng" entries of `languageDir` that are
 // regular files and not read-only, sorted without regard to case. Read-only means
-// a mode without any write bit, whoever runs the program; hidden files (on POSIX a
-// name beginning with ".") are offered like the others.
+// a mode without any write bit, whoever runs the program (on Windows the read-only
+// attribute); hidden files are offered like the others.
 QStringList list(const QString &languageDir);
 
 // The language a file name stands for: the name without its last four characters.

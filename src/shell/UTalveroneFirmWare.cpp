@@ -199,8 +199,12 @@ DialogFrame *TFTalveroneFirmWare::bootTcp()
 {
     if (!m_echoClient || !m_launcher)
         return nullptr;
-    return madeOnce(m_bootTcp,
-                    [this] { return new TFBootTCP(m_context, m_prompter, *m_echoClient, *m_launcher, this); });
+    return madeOnce(m_bootTcp, [this] {
+        const auto start = [this](const QString &NomeSW, const ProgramParameters &Parameter, int tipo) {
+            Start_Program(NomeSW, Parameter, tipo);
+        };
+        return new TFBootTCP(m_context, m_prompter, *m_echoClient, start, this);
+    });
 }
 
 TFProfinetFileName *TFTalveroneFirmWare::profinetFileName()
@@ -323,11 +327,15 @@ void TFTalveroneFirmWare::Update_Device()
         dialog->exec();
 }
 
-void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const QString &Parameter, int tipo)
+void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramParameters &Parameter, int tipo)
 {
+    if (!m_launcher)
+        return;
     const auto window = tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden;
-    if (m_launcher)
-        m_launcher->run(NomeSW, Parameter, window);
+    const ProgramLauncher::Outcome outcome = m_launcher->run(NomeSW, Parameter, window);
+    // Otherwise a missing or refused updater would go unnoticed.
+    if (outcome.result == ProgramLauncher::Result::NotStarted)
+        m_prompter.standardError(this, ProgramLauncher::notStartedMessage(NomeSW, outcome.error));
 }
 
 void TFTalveroneFirmWare::showOptions()

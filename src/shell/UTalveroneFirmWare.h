@@ -11,6 +11,7 @@ class EchoClient;
 class ImageButton;
 class LinkLabel;
 class ProgramLauncher;
+class ProgramParameters;
 class Prompter;
 class QDialog;
 class QFrame;
@@ -59,9 +60,10 @@ public:
     void Open_Project();
     void PROFINET_XML();
     void Update_Device();
-    // Starts a program with a parameter text, its window shown (`tipo` 0) or
-    // hidden, and waits for its end for a limited time.
-    void Start_Program(const QString &NomeSW, const QString &Parameter, int tipo);
+    // Starts a program with its parameters, its window shown (`tipo` 0) or
+    // hidden, and waits for its end for a limited time. A program that cannot be
+    // started is reported in the standard error box.
+    void Start_Program(const QString &NomeSW, const ProgramParameters &Parameter, int tipo);
 
     // Every dialog, made now where not made yet, in the order of creation.
     QList<QDialog *> dialogs();

@@ -1,11 +1,22 @@
 #include "PosixProgramLauncher.h"
 
 #include "InputBlocker.h"
-#include "WindowsCommandLine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+bool isWindowsExecutable(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(2) == "MZ";
+}
+
+} // namespace
 
 std::unique_ptr<ProgramLauncher> createSystemLauncher(int waitLimit)
 {
@@ -29,17 +40,34 @@ PosixProgramLauncher::~PosixProgramLauncher()
     }
 }
 
-ProgramLauncher::Result PosixProgramLauncher::run(const QString &program, const QString &parameters, Window)
+QString PosixProgramLauncher::winePath(const QString &path)
 {
+    QString windowsPath = QStringLiteral("Z:") + path;
+    return windowsPath.replace(u'/', u'\\');
+}
+
+ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const ProgramParameters &parameters, Window)
+{
+    QString executable = program;
+    QStringList arguments = parameters.arguments();
+    if (isWindowsExecutable(program)) {
+        executable = QStandardPaths::findExecutable(QStringLiteral("wine"));
+        if (executable.isEmpty())
+            return {Result::NotStarted, QStringLiteral("It is a Windows program, and Wine, which runs Windows "
+                                                       "programs here, was not found on the PATH.")};
+        arguments = QStringList{program} + parameters.arguments(&PosixProgramLauncher::winePath);
+    }
+
     auto *process = new QProcess(this);
     // The program shares our output and reads nothing from us, so it neither
     // blocks on a full pipe nor dies of a broken one after we have gone.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-    process->start(program, splitWindowsCommandLine(parameters));
+    process->start(executable, arguments);
     if (!process->waitForStarted(-1)) {
+        const QString error = process->errorString();
         delete process;
-        return Result::NotStarted;
+        return {Result::NotStarted, error};
     }
 
     const InputBlocker blocker;
@@ -48,12 +76,12 @@ ProgramLauncher::Result PosixProgramLauncher::run(const QString &program, const 
     while (!process->waitForFinished(m_pollInterval) && process->state() != QProcess::NotRunning) {
         if (clock.elapsed() >= m_waitLimit) {
             keepUntilEnded(process);
-            return Result::TimedOut;
+            return {Result::TimedOut, QString()};
         }
         QCoreApplication::processEvents();
     }
     delete process;
-    return Result::Ended;
+    return {Result::Ended, QString()};
 }
 
 // Deleted once the program ends, which also reaps it.

@@ -6,8 +6,10 @@
 
 class QProcess;
 
-// Starts the program directly, never through a shell, with the parameter text
-// split as a Windows program would split it. There is no window to show or hide.
+// Starts the program directly, never through a shell, with the parameters as a
+// list of arguments. A Windows program (a file that starts with "MZ") is started
+// through Wine, its paths given in the form Wine maps them to. There is no window
+// to show or hide.
 class PosixProgramLauncher final : public QObject, public ProgramLauncher
 {
     Q_OBJECT
@@ -17,7 +19,10 @@ public:
     // Programs still running go on running.
     ~PosixProgramLauncher() override;
 
-    Result run(const QString &program, const QString &parameters, Window window) override;
+    Outcome run(const QString &program, const ProgramParameters &parameters, Window window) override;
+
+    // The Windows form Wine gives a path of this system (drive Z: is the root).
+    static QString winePath(const QString &path);
 
     // Programs that outlived their wait and have not ended yet.
     int stillRunning() const;

@@ -1,7 +1,42 @@
 #pragma once
 
+#include "LaunchResult.h"
+
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <memory>
+
+// A started program's parameters, kept part by part. Windows hands a program one
+// text, POSIX a list of arguments; keeping the parts means the list is never got
+// by splitting the text again, so a double quote inside a path cannot move the
+// boundary between two arguments.
+class ProgramParameters
+{
+public:
+    // A part handed over as it is.
+    ProgramParameters &add(const QString &text);
+    // A path, with native separators; between double quotes in the text.
+    ProgramParameters &addPath(const QString &path);
+
+    // The parts joined by one blank each, paths between double quotes.
+    QString text() const;
+    // The parts one by one; `mapPath`, when given, turns each path into the form
+    // the started program reads.
+    QStringList arguments(const std::function<QString(const QString &)> &mapPath = {}) const;
+
+    bool operator==(const ProgramParameters &other) const;
+
+private:
+    struct Part
+    {
+        QString value;
+        bool isPath = false;
+        bool operator==(const Part &other) const { return value == other.value && isPath == other.isPath; }
+    };
+    QList<Part> m_parts;
+};
 
 // Starts a program and waits for its end without reading its exit code. While it
 // waits the windows keep painting, but the application acts on no user input.
@@ -9,18 +44,21 @@ class ProgramLauncher
 {
 public:
     enum class Window { Normal, Hidden };
-    enum class Result {
-        NotStarted, // missing, not executable or refused by the system
-        Ended,
-        TimedOut,   // still running when the wait was given up; it goes on running
+    using Result = LaunchResult;
+    struct Outcome
+    {
+        Result result = Result::NotStarted;
+        QString error; // why it did not start, in the system's words
     };
 
     static constexpr int defaultWaitLimit = 150 * 1000; // ms
 
     virtual ~ProgramLauncher() = default;
 
-    // `parameters` is one text in the quoting of Windows command lines.
-    virtual Result run(const QString &program, const QString &parameters, Window window) = 0;
+    virtual Outcome run(const QString &program, const ProgramParameters &parameters, Window window) = 0;
+
+    // What the user is told when `program` could not be started.
+    static QString notStartedMessage(const QString &program, const QString &error);
 };
 
 // The implementation of this platform; it gives up waiting after `waitLimit` ms.

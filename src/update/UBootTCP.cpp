@@ -23,10 +23,10 @@ QColor notFoundColor() { return QColor(255, 0, 0); }
 
 } // namespace
 
-TFBootTCP::TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, ProgramLauncher &launcher,
+TFBootTCP::TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, StartProgram startProgram,
                      QWidget *parent, PingLimits pingLimits)
     : DialogFrame(context, prompter, parent)
-    , m_launcher(launcher)
+    , m_startProgram(std::move(startProgram))
     , m_pingTest(echoClient, pingLimits)
 {
     FormCreate();
@@ -213,9 +213,8 @@ void TFBootTCP::LbButton4Click()
 {
     const UpdateCommand::Options options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
                                          CB_Read_Conf->isChecked()};
-    m_launcher.run(UpdateCommand::program(m_context.appDir()),
-                   UpdateCommand::parameters(addressText(), options, m_context.masterDir(), m_context.bankPath()),
-                   ProgramLauncher::Window::Normal);
+    m_startProgram(UpdateCommand::program(m_context.appDir()),
+                   UpdateCommand::parameters(addressText(), options, m_context.masterDir(), m_context.bankPath()), 0);
 }
 
 void TFBootTCP::done(int result)

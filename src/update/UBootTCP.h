@@ -4,10 +4,11 @@
 #include "common/DialogLook.h"
 
 #include <QList>
+#include <functional>
 
 class EchoClient;
 class ImageButton;
-class ProgramLauncher;
+class ProgramParameters;
 class QCheckBox;
 class QLineEdit;
 
@@ -18,7 +19,10 @@ class TFBootTCP : public DialogFrame
     Q_OBJECT
 
 public:
-    TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, ProgramLauncher &launcher,
+    // Starts the updater and waits for it: the main window's Start_Program.
+    using StartProgram = std::function<void(const QString &NomeSW, const ProgramParameters &Parameter, int tipo)>;
+
+    TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, StartProgram startProgram,
               QWidget *parent = nullptr, PingLimits pingLimits = PingLimits());
 
     void Set_Lang() override;
@@ -45,7 +49,7 @@ private:
     void showPingResult(int stringIndex, const QColor &color);
     QCheckBox *addOption(const QString &objectName, int left, int top);
 
-    ProgramLauncher &m_launcher;
+    StartProgram m_startProgram;
     PingTest m_pingTest;
     bool Esegui_Ping = false;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ProgramLauncher.h"
+
 #include <QString>
 
 // The command that hands the address, the chosen options, the firmware image and
@@ -20,9 +22,10 @@ struct Options
 // The updater in the application folder, with native separators.
 QString program(const QString &appDir);
 
-// The address text as typed, " 2007 ", four tokens ("NO " for an option not
-// chosen) and the two quoted image paths with native separators.
-QString parameters(const QString &address, const Options &options, const QString &masterDir,
+// The address text as typed, "2007", four tokens ("NO" for an option not chosen)
+// and the two image paths with native separators; as one text, the parts
+// separated by a blank and the paths between double quotes.
+ProgramParameters parameters(const QString &address, const Options &options, const QString &masterDir,
                    const QString &bankPath);
 
 } // namespace UpdateCommand

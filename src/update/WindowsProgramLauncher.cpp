@@ -1,75 +1,40 @@
 #include "InputBlocker.h"
 #include "ProgramLauncher.h"
+#include "Win32Launcher.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-
-#include <windows.h>
-#include <shellapi.h>
 
 namespace {
 
+// Windows hands the program the parameter text exactly as it was built.
 class WindowsProgramLauncher final : public ProgramLauncher
 {
 public:
-    WindowsProgramLauncher(int waitLimit, int pollInterval)
+    explicit WindowsProgramLauncher(int waitLimit)
         : m_waitLimit(waitLimit)
-        , m_pollInterval(DWORD(pollInterval))
     {
     }
 
-    Result run(const QString &program, const QString &parameters, Window window) override
+    Outcome run(const QString &program, const ProgramParameters &parameters, Window window) override
     {
-        const QString file = QDir::toNativeSeparators(program);
-        SHELLEXECUTEINFOW info{};
-        info.cbSize = sizeof info;
-        info.fMask = SEE_MASK_NOCLOSEPROCESS;
-        info.lpFile = reinterpret_cast<LPCWSTR>(file.utf16());
-        info.lpParameters = reinterpret_cast<LPCWSTR>(parameters.utf16());
-        info.nShow = window == Window::Normal ? SW_SHOWNORMAL : SW_HIDE;
-
-        // Anything may signal this event to end a pause early.
-        const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, L"HandleCed");
-        const bool started = ShellExecuteExW(&info) != FALSE;
-        if (event)
-            ResetEvent(event);
-
-        Result result = Result::NotStarted;
-        if (started)
-            result = info.hProcess ? waitForEnd(info.hProcess, event) : Result::Ended;
-        if (info.hProcess)
-            CloseHandle(info.hProcess);
-        if (event)
-            CloseHandle(event);
-        return result;
+        const InputBlocker blocker;
+        Win32Launcher::Limits limits;
+        limits.wait = static_cast<unsigned long>(m_waitLimit);
+        const Win32Launcher::Outcome outcome =
+            Win32Launcher::startAndWait(QDir::toNativeSeparators(program).toStdWString(),
+                                        parameters.text().toStdWString(), window == Window::Normal, limits,
+                                        [] { QCoreApplication::processEvents(); });
+        return {outcome.result, QString::fromStdWString(outcome.error)};
     }
 
 private:
-    Result waitForEnd(HANDLE process, HANDLE event) const
-    {
-        const InputBlocker blocker;
-        QElapsedTimer clock;
-        clock.start();
-        while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
-            if (clock.elapsed() >= m_waitLimit)
-                return Result::TimedOut;
-            if (event)
-                WaitForSingleObject(event, m_pollInterval);
-            else
-                Sleep(m_pollInterval);
-            QCoreApplication::processEvents();
-        }
-        return Result::Ended;
-    }
-
     int m_waitLimit;
-    DWORD m_pollInterval;
 };
 
 } // namespace
 
 std::unique_ptr<ProgramLauncher> createSystemLauncher(int waitLimit)
 {
-    return std::make_unique<WindowsProgramLauncher>(waitLimit, 10);
+    return std::make_unique<WindowsProgramLauncher>(waitLimit);
 }

@@ -3,13 +3,16 @@
 #include "options/WebEndpoints.h"
 #include "support/StandInUpdateServer.h"
 #include "support/TestApp.h"
+#include "support/WineStandIn.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
 #include "update/PosixEchoClient.h"
+#include "update/PosixProgramLauncher.h"
 #endif
 
 // The commands that reach beyond the application folder: the version check and
@@ -25,7 +28,9 @@ private slots:
 
     void updateDryRun_data();
     void updateDryRun();
+    void updateStartsTheUpdater_data();
     void updateStartsTheUpdater();
+    void updateStartsAWindowsUpdaterThroughWine();
     void updatePingsFirst();
     void updateRefusals_data();
     void updateRefusals();
@@ -130,27 +135,85 @@ void CliDeviceTest::updateDryRun()
     QCOMPARE(app.read(bank).size(), 2048);
 }
 
+void CliDeviceTest::updateStartsTheUpdater_data()
+{
+    QTest::addColumn<QString>("appFolder"); // inside the test's folder; empty: that folder
+    QTest::addColumn<QString>("configuration");
+
+    QTest::newRow("blank in the name") << QString() << plant;
+    // Split again by quoting rules, these handed over another configuration's image.
+    QTest::newRow("quote in the name") << QString() << "q\"x";
+    QTest::newRow("quote in the application folder") << "app \"1\" x" << plant;
+}
+
 void CliDeviceTest::updateStartsTheUpdater()
 {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in updater is a shell script");
 #endif
-    TestAppDir app;
-    createPlant(app);
-    const QString updater = app.write(QStringLiteral("TCP_40215_Update.exe"),
-                                      "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments.txt\"\n");
+    QFETCH(QString, appFolder);
+    QFETCH(QString, configuration);
+    TestAppDir root;
+    const QString app = appFolder.isEmpty() ? root.path() : root.filePath(appFolder);
+    const QString image = QStringLiteral("%1/PROJECTS/%2/bin/bank.bin").arg(app, configuration);
+    QVERIFY(QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(app, configuration)));
+    root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/PROJECTS/qx/bin/bank.bin")), "another image");
+    const QString updater = root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/TCP_40215_Update.exe")),
+                                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments.txt\"\n"
+                                       "for last in \"$@\"; do :; done\n"
+                                       "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n");
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const CliRun run = runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("10.0.0.7"),
-                                    QStringLiteral("--skip-ping"), QStringLiteral("--no-read-project")});
+    const CliRun run = runCliBare({QStringLiteral("--app-dir"), app, QStringLiteral("update"), configuration,
+                                   QStringLiteral("--ip"), QStringLiteral("10.0.0.7"), QStringLiteral("--skip-ping"),
+                                   QStringLiteral("--no-read-project")});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
-    // The quoted paths arrive as one argument each, blanks and all.
-    QCOMPARE(QString::fromUtf8(app.read(QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{"10.0.0.7", "2007", "FW", "FR", "PW", "NO", app.filePath(QStringLiteral("MASTER/sim40215.sim")),
-                          app.filePath(bank)}));
-    QCOMPARE(app.read(bank).size(), 2048);
+    // The paths arrive as one argument each, blanks, quotes and all.
+    QFile record(app + QStringLiteral("/arguments.txt"));
+    QVERIFY(record.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts),
+             (QStringList{"10.0.0.7", "2007", "FW", "FR", "PW", "NO", app + QStringLiteral("/MASTER/sim40215.sim"),
+                          image, "image of 2048 bytes"}));
+}
+
+// A Windows updater (a file that starts with "MZ") runs through Wine, its paths
+// in Wine's form, and can open the image; without Wine the tool says so.
+void CliDeviceTest::updateStartsAWindowsUpdaterThroughWine()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("Wine is for POSIX systems");
+#else
+    if (!WineStandIn::missing().isEmpty())
+        QSKIP(qPrintable(WineStandIn::missing()));
+    TestAppDir app;
+    createPlant(app);
+    QVERIFY(WineStandIn::placeAsUpdater(app.path()));
+    const QStringList update{QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                             QStringLiteral("--skip-ping")};
+
+    // Wine may speak on standard error the first time it prepares its prefix.
+    const CliRun run = runCli(app, update);
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QString windowsApp = PosixProgramLauncher::winePath(app.path());
+    QCOMPARE(WineStandIn::record(app.path()).filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
+             (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
+                          "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
+                          "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant A\\bin\\bank.bin"),
+                          "image=2048 bytes"}));
+
+    // The same with a search path that holds no Wine.
+    const QByteArray path = qgetenv("PATH");
+    app.mkpath(QStringLiteral("empty"));
+    qputenv("PATH", QFile::encodeName(app.filePath(QStringLiteral("empty"))));
+    const CliRun withoutWine = runCli(app, update);
+    qputenv("PATH", path);
+    QCOMPARE(withoutWine.status, 1);
+    QVERIFY2(withoutWine.message().contains(QLatin1String("TCP_40215_Update.exe could not be started."))
+                 && withoutWine.message().contains(QLatin1String("Wine")),
+             qPrintable(withoutWine.message()));
+#endif
 }
 
 void CliDeviceTest::updatePingsFirst()

@@ -124,6 +124,12 @@ void TestLanguage::decoding_data()
     QTest::newRow("utf-16 be") << be << expected;
     QTest::newRow("windows-1252") << QByteArray("STR12 = Gr\xFC\xDF" "e \x80") << expected;
     QTest::newRow("1252 pilcrow byte") << QByteArray("\xB6") << QString(QChar(0x00B6));
+#ifndef Q_OS_WIN
+    // Cyrillic text from a 1251 workstation: here it stays 1252, as the Windows
+    // tests under Wine show it with a Western locale (tests/windows).
+    QTest::newRow("1251 bytes") << QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2 \xB6 \x88")
+                                << QStringLiteral("\u00CF\u00F0\u00E8\u00E2\u00E5\u00F2 \u00B6 \u02C6");
+#endif
 }
 
 void TestLanguage::decoding()

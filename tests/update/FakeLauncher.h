@@ -4,22 +4,23 @@
 
 #include <QList>
 
-// Records every start instead of starting anything.
+// Records every start instead of starting anything, and answers `outcome`.
 class FakeLauncher final : public ProgramLauncher
 {
 public:
     struct Start
     {
         QString program;
-        QString parameters;
+        ProgramParameters parameters;
         Window window;
     };
 
     QList<Start> starts;
+    Outcome outcome{Result::Ended, QString()};
 
-    Result run(const QString &program, const QString &parameters, Window window) override
+    Outcome run(const QString &program, const ProgramParameters &parameters, Window window) override
     {
         starts.append({program, parameters, window});
-        return Result::Ended;
+        return outcome;
     }
 };

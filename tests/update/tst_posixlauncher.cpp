@@ -19,10 +19,32 @@ QString writeRecorder(const TestAppDir &dir)
     const QString path = dir.write(QStringLiteral("record args"),
                                    "#!/bin/sh\n"
                                    "for argument in \"$@\"; do printf '[%s]\\n' \"$argument\"; done"
-                                   " > \"$(dirname \"$0\")/arguments.txt\"\n");
+                                   " > \"${0%/*}/arguments.txt\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+
+QStringList recordedArguments(const TestAppDir &dir)
+{
+    QStringList lines = QString::fromUtf8(dir.read(QStringLiteral("arguments.txt"))).split(u'\n');
+    lines.removeLast(); // after the last line break
+    return lines;
+}
+
+// Makes `folder` the whole search path while it lives.
+class SearchPath
+{
+public:
+    explicit SearchPath(const QString &folder)
+        : m_saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(folder));
+    }
+    ~SearchPath() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved;
+};
 
 bool hasChildProcesses()
 {
@@ -38,7 +60,11 @@ class TestPosixLauncher : public TestCase
 
 private slots:
     void shortProgramEnds();
-    void argumentsArriveAsSplit();
+    void argumentsArriveOneByOne();
+    void winePath_data();
+    void winePath();
+    void windowsProgramStartsThroughWine();
+    void windowsProgramWithoutWine();
     void missingProgramReturnsAtOnce_data();
     void missingProgramReturnsAtOnce();
     void programOutlivingTheLimitGoesOn();
@@ -48,21 +74,81 @@ private slots:
 void TestPosixLauncher::shortProgramEnds()
 {
     PosixProgramLauncher launcher(10000);
-    QVERIFY(launcher.run(QStringLiteral("/bin/sh"), QStringLiteral("-c \"exit 3\""), ProgramLauncher::Window::Normal)
+    const ProgramParameters parameters = ProgramParameters().add(QStringLiteral("-c")).add(QStringLiteral("exit 3"));
+    QVERIFY(launcher.run(QStringLiteral("/bin/sh"), parameters, ProgramLauncher::Window::Normal).result
             == ProgramLauncher::Result::Ended);
     QCOMPARE(launcher.stillRunning(), 0);
     QVERIFY(!hasChildProcesses());
 }
 
-void TestPosixLauncher::argumentsArriveAsSplit()
+// Each part arrives as one argument, whatever it holds: quotes, blanks and
+// backslashes move no boundary, and no shell sees them.
+void TestPosixLauncher::argumentsArriveOneByOne()
 {
     TestAppDir dir;
     const QString recorder = writeRecorder(dir);
     PosixProgramLauncher launcher(10000);
-    const QString parameters = QStringLiteral(R"(10.0.0.7 2007 "/a b/c d.sim" $HOME;id `x` "q\"uote" C:\dir\ "")");
-    QVERIFY(launcher.run(recorder, parameters, ProgramLauncher::Window::Hidden) == ProgramLauncher::Result::Ended);
-    QCOMPARE(dir.read(QStringLiteral("arguments.txt")),
-             QByteArray("[10.0.0.7]\n[2007]\n[/a b/c d.sim]\n[$HOME;id]\n[`x`]\n[q\"uote]\n[C:\\dir\\]\n[]\n"));
+    const ProgramParameters parameters = ProgramParameters()
+                                             .add(QStringLiteral("10.0.0.7"))
+                                             .add(QStringLiteral("$HOME;id `x`"))
+                                             .add(QString())
+                                             .addPath(QStringLiteral("/a b/q\"x\" y/c.sim"))
+                                             .addPath(QStringLiteral("/dir\\\"/bank.bin"));
+    QCOMPARE(launcher.run(recorder, parameters, ProgramLauncher::Window::Hidden).result,
+             ProgramLauncher::Result::Ended);
+    QCOMPARE(recordedArguments(dir), (QStringList{"[10.0.0.7]", "[$HOME;id `x`]", "[]", "[/a b/q\"x\" y/c.sim]",
+                                                  "[/dir\\\"/bank.bin]"}));
+}
+
+void TestPosixLauncher::winePath_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("windowsPath");
+
+    QTest::newRow("root") << "/" << "Z:\\";
+    QTest::newRow("blanks") << "/tmp/a b/bank.bin" << "Z:\\tmp\\a b\\bank.bin";
+    QTest::newRow("quote") << "/opt/q\"x/bin/bank.bin" << "Z:\\opt\\q\"x\\bin\\bank.bin";
+}
+
+void TestPosixLauncher::winePath()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, windowsPath);
+    QCOMPARE(PosixProgramLauncher::winePath(path), windowsPath);
+}
+
+// A stand-in "wine" on the search path records what it is given: the Windows
+// program itself, then the parts, paths in Wine's form.
+void TestPosixLauncher::windowsProgramStartsThroughWine()
+{
+    TestAppDir dir;
+    const QString wine = writeRecorder(dir);
+    QVERIFY(QFile::rename(wine, dir.filePath(QStringLiteral("wine"))));
+    const QString program = dir.write(QStringLiteral("app/TCP_40215_Update.exe"), QByteArray("MZ\x90\0", 4));
+    const SearchPath path(dir.path());
+
+    PosixProgramLauncher launcher(10000);
+    const ProgramParameters parameters =
+        ProgramParameters().add(QStringLiteral("10.0.0.7")).add(QStringLiteral("FW")).addPath(QStringLiteral("/a b/q\"x/bank.bin"));
+    QCOMPARE(launcher.run(program, parameters, ProgramLauncher::Window::Normal).result, ProgramLauncher::Result::Ended);
+    QCOMPARE(recordedArguments(dir),
+             (QStringList{u'[' + program + u']', "[10.0.0.7]", "[FW]", "[Z:\\a b\\q\"x\\bank.bin]"}));
+}
+
+void TestPosixLauncher::windowsProgramWithoutWine()
+{
+    TestAppDir dir;
+    const QString program = dir.write(QStringLiteral("TCP_40215_Update.exe"), QByteArray("MZ\x90\0", 4));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    dir.mkpath(QStringLiteral("empty"));
+    const SearchPath path(dir.filePath(QStringLiteral("empty")));
+
+    PosixProgramLauncher launcher(10000);
+    const ProgramLauncher::Outcome outcome =
+        launcher.run(program, ProgramParameters().add(QStringLiteral("x")), ProgramLauncher::Window::Normal);
+    QCOMPARE(outcome.result, ProgramLauncher::Result::NotStarted);
+    QVERIFY2(outcome.error.contains(QLatin1String("Wine")), qPrintable(outcome.error));
+    QCOMPARE(launcher.stillRunning(), 0);
 }
 
 void TestPosixLauncher::missingProgramReturnsAtOnce_data()
@@ -85,9 +171,11 @@ void TestPosixLauncher::missingProgramReturnsAtOnce()
     PosixProgramLauncher launcher(10000);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(launcher.run(dir.filePath(relative), QStringLiteral("a b"), ProgramLauncher::Window::Normal)
-            == ProgramLauncher::Result::NotStarted);
+    const ProgramLauncher::Outcome outcome = launcher.run(
+        dir.filePath(relative), ProgramParameters().add(QStringLiteral("a b")), ProgramLauncher::Window::Normal);
+    QCOMPARE(outcome.result, ProgramLauncher::Result::NotStarted);
     QVERIFY(clock.elapsed() < 5000);
+    QVERIFY2(!outcome.error.isEmpty(), "no reason given");
     QCOMPARE(launcher.stillRunning(), 0);
 }
 
@@ -100,7 +188,8 @@ void TestPosixLauncher::programOutlivingTheLimitGoesOn()
     PosixProgramLauncher launcher(200);
     QElapsedTimer clock;
     clock.start();
-    QVERIFY(launcher.run(program, QString(), ProgramLauncher::Window::Normal) == ProgramLauncher::Result::TimedOut);
+    QVERIFY(launcher.run(program, ProgramParameters(), ProgramLauncher::Window::Normal).result
+            == ProgramLauncher::Result::TimedOut);
     QVERIFY(clock.elapsed() >= 200);
     QVERIFY(!dir.exists(QStringLiteral("ended")));
     QCOMPARE(launcher.stillRunning(), 1);
@@ -128,7 +217,8 @@ void TestPosixLauncher::windowsPaintButIgnoreInputWhileWaiting()
         QTest::keyClick(&button, Qt::Key_Space);
     });
     PosixProgramLauncher launcher(10000);
-    QVERIFY(launcher.run(program, QString(), ProgramLauncher::Window::Normal) == ProgramLauncher::Result::Ended);
+    QVERIFY(launcher.run(program, ProgramParameters(), ProgramLauncher::Window::Normal).result
+            == ProgramLauncher::Result::Ended);
     QVERIFY2(timerRan, "no events were processed during the wait");
     QCoreApplication::processEvents();
     QCOMPARE(clicks.count(), 0);

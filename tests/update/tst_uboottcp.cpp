@@ -2,6 +2,7 @@
 #include "FakeLauncher.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
+#include "support/WineStandIn.h"
 
 #include "context/AppContext.h"
 #include "common/ImageButton.h"
@@ -9,10 +10,12 @@
 #include "update/UBootTCP.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -33,17 +36,23 @@ const QColor red(255, 0, 0);
 // Short enough that a silent address ends a test within a fraction of a second.
 constexpr PingLimits shortLimits{300, 40, 10};
 
-// One dialog on a fresh application folder with the active configuration Plant1.
+// One dialog on a fresh application folder (or a folder `appFolder` in it) with
+// the active configuration Plant1. Its starts go to `realLauncher` when given.
 struct Fixture
 {
     explicit Fixture(ProgramLauncher *realLauncher = nullptr, const QString &configuration = QStringLiteral("Plant1"),
-                     PingLimits limits = shortLimits)
+                     PingLimits limits = shortLimits, const QString &appFolder = QString())
+        : appDir(appFolder.isEmpty() ? dir.path() : dir.filePath(appFolder))
+        , context(appDir)
     {
         context.strings().Load_Default_Strings();
-        dir.mkpath(QStringLiteral("PROJECTS/%1/bin").arg(configuration));
+        QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(appDir, configuration));
         context.activateConfiguration(configuration);
-        dialog = std::make_unique<TFBootTCP>(context, prompter, echo, realLauncher ? *realLauncher : launcher,
-                                             nullptr, limits);
+        ProgramLauncher &used = realLauncher ? *realLauncher : launcher;
+        const auto start = [&used](const QString &program, const ProgramParameters &parameters, int tipo) {
+            used.run(program, parameters, tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden);
+        };
+        dialog = std::make_unique<TFBootTCP>(context, prompter, echo, start, nullptr, limits);
         dialog->show();
     }
 
@@ -75,12 +84,30 @@ struct Fixture
     }
 
     TestAppDir dir;
-    AppContext context{dir.path()};
+    QString appDir;
+    AppContext context;
     FakePrompter prompter;
     FakeEchoClient echo;
     FakeLauncher launcher;
     std::unique_ptr<TFBootTCP> dialog;
 };
+
+// A stand-in updater that writes each argument on a line beside itself, then
+// the size of the image its last argument names.
+QString writeRecordingUpdater(const QString &appDir)
+{
+    const QString path = appDir + QStringLiteral("/TCP_40215_Update.exe");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)
+        || !file.write("#!/bin/sh\n"
+                       "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done > \"${0%/*}/arguments.txt\"\n"
+                       "for last in \"$@\"; do :; done\n"
+                       "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n"))
+        return QString();
+    file.close();
+    file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
 
 } // namespace
 
@@ -103,8 +130,13 @@ private slots:
     void commandLine_data();
     void commandLine();
     void cancelEndsRunningPing();
+    void realUpdaterReceivesArguments_data();
     void realUpdaterReceivesArguments();
     void mainWindowOpensDialogAndDelegatesStarts();
+    void executeStartsThroughTheMainWindow();
+    void executeStartsAWindowsUpdaterThroughWine();
+    void updaterNotStartedIsReported_data();
+    void updaterNotStartedIsReported();
     void updateStepWritesTheImageFirst_data();
     void updateStepWritesTheImageFirst();
 };
@@ -347,9 +379,12 @@ void TestBootTcp::commandLine()
     const FakeLauncher::Start &start = f.launcher.starts.constFirst();
     const QString app = f.dir.path();
     QCOMPARE(start.program, app + QStringLiteral("/TCP_40215_Update.exe"));
-    QCOMPARE(start.parameters, QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app
-                                   + QStringLiteral("/MASTER/sim40215.sim\" \"") + app
-                                   + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
+    QCOMPARE(start.parameters.text(), QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app
+                                          + QStringLiteral("/MASTER/sim40215.sim\" \"") + app
+                                          + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
+    const QStringList arguments = QStringList{"192.168.0.10", "2007"} + tokens.split(u' ', Qt::SkipEmptyParts)
+        + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"), app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")};
+    QCOMPARE(start.parameters.arguments(), arguments);
     QVERIFY(start.window == ProgramLauncher::Window::Normal);
     QVERIFY(f.onSecondPage());
     QVERIFY(f.dialog->isVisible());
@@ -370,23 +405,38 @@ void TestBootTcp::cancelEndsRunningPing()
     QVERIFY(f.result()->text().isEmpty());
 }
 
+void TestBootTcp::realUpdaterReceivesArguments_data()
+{
+    QTest::addColumn<QString>("appFolder"); // inside the test's folder; empty: that folder
+    QTest::addColumn<QString>("configuration");
+
+    QTest::newRow("blank in the name") << QString() << "Plant 1";
+    // Split again by quoting rules, these handed over another configuration's image.
+    QTest::newRow("quote in the name") << QString() << "q\"x";
+    QTest::newRow("quote in the application folder") << "app \"1\" x" << "Plant1";
+}
+
+// Each part arrives as one argument, and the updater can open the image it is given.
 void TestBootTcp::realUpdaterReceivesArguments()
 {
 #ifdef Q_OS_WIN
     QSKIP("the recording updater is a POSIX shell script");
 #else
+    QFETCH(QString, appFolder);
+    QFETCH(QString, configuration);
+
     PosixProgramLauncher launcher(10000);
-    Fixture f(&launcher, QStringLiteral("Plant 1"));
-    const QString updater = f.dir.write(QStringLiteral("TCP_40215_Update.exe"),
-                                        "#!/bin/sh\n"
-                                        "for argument in \"$@\"; do printf '%s\\n' \"$argument\"; done"
-                                        " > \"$(dirname \"$0\")/arguments.txt\"\n");
-    QVERIFY(QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    Fixture f(&launcher, configuration, shortLimits, appFolder);
+    QVERIFY(!writeRecordingUpdater(f.appDir).isEmpty());
+    // Relative to the test's folder, so nothing is ever written outside it.
+    const QString inApp = appFolder.isEmpty() ? QString() : appFolder + u'/';
+    f.dir.write(inApp + QStringLiteral("PROJECTS/qx/bin/bank.bin"), "another configuration's image");
+    f.dir.write(inApp + QStringLiteral("PROJECTS/%1/bin/bank.bin").arg(configuration), QByteArray(2048, '\0'));
     f.reachOptions({"10", "0", "0", "7"});
     f.child<QCheckBox>("CB_Read_Firm")->setChecked(false);
     f.execute();
 
-    const QString app = f.dir.path();
+    const QString app = f.appDir;
     const QStringList expected{"10.0.0.7",
                                "2007",
                                "FW",
@@ -394,8 +444,9 @@ void TestBootTcp::realUpdaterReceivesArguments()
                                "PW",
                                "PR",
                                app + QStringLiteral("/MASTER/sim40215.sim"),
-                               app + QStringLiteral("/PROJECTS/Plant 1/bin/bank.bin")};
-    QCOMPARE(QString::fromUtf8(f.dir.read(QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
+                               app + QStringLiteral("/PROJECTS/%1/bin/bank.bin").arg(configuration),
+                               "image of 2048 bytes"};
+    QCOMPARE(QString::fromUtf8(f.dir.read(inApp + QStringLiteral("arguments.txt"))).split(u'\n', Qt::SkipEmptyParts),
              expected);
 #endif
 }
@@ -416,13 +467,135 @@ void TestBootTcp::mainWindowOpensDialogAndDelegatesStarts()
     TestUi::click(window.findChild<ImageButton *>(QStringLiteral("Btn_CreateBin")));
     QCOMPARE(opened, QStringLiteral("FBootTCP"));
 
-    window.Start_Program(QStringLiteral("/opt/updater"), QStringLiteral("a \"b c\""), 0);
-    window.Start_Program(QStringLiteral("/opt/updater"), QStringLiteral("x"), 1);
+    const ProgramParameters first = ProgramParameters().add(QStringLiteral("a")).addPath(QStringLiteral("b c"));
+    window.Start_Program(QStringLiteral("/opt/updater"), first, 0);
+    window.Start_Program(QStringLiteral("/opt/updater"), ProgramParameters().add(QStringLiteral("x")), 1);
     QCOMPARE(launcher.starts.size(), 2);
     QCOMPARE(launcher.starts[0].program, QStringLiteral("/opt/updater"));
-    QCOMPARE(launcher.starts[0].parameters, QStringLiteral("a \"b c\""));
+    QCOMPARE(launcher.starts[0].parameters.text(), QStringLiteral("a \"b c\""));
     QVERIFY(launcher.starts[0].window == ProgramLauncher::Window::Normal);
     QVERIFY(launcher.starts[1].window == ProgramLauncher::Window::Hidden);
+}
+
+// The main window's Update Device with the given launcher on the configuration
+// Plant1: pings 127.0.0.1 (a fake echo answers), goes on and executes.
+struct MainWindowUpdate
+{
+    explicit MainWindowUpdate(ProgramLauncher &launcher)
+        : window(context, {prompter, [] { return false; }, &echo, &launcher})
+    {
+        context.strings().Load_Default_Strings();
+        echo.afterScript = Answer::Reply;
+        dir.mkpath(QStringLiteral("PROJECTS/Plant1/bin"));
+        context.activateConfiguration(QStringLiteral("Plant1"));
+        context.Set_Files();
+    }
+
+    // True when the dialog opened and Execute was pressed.
+    bool execute()
+    {
+        bool executed = false;
+        TestUi::onNextModal([&executed](QDialog *dialog) {
+            const QStringList octets{"127", "0", "0", "1"};
+            for (int i = 0; i < 4; ++i)
+                dialog->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
+            for (const char *button : {"Btn_Ping", "Btn_Next", "Btn_Update"})
+                TestUi::click(dialog->findChild<ImageButton *>(QLatin1String(button)));
+            executed = true;
+        });
+        window.Update_Device();
+        return executed;
+    }
+
+    TestAppDir dir;
+    AppContext context{dir.path()};
+    FakePrompter prompter;
+    FakeEchoClient echo;
+    TFTalveroneFirmWare window;
+};
+
+// Execute reaches the launcher through the main window's Start_Program, the one
+// path that starts the updater, which reports what could not be started.
+void TestBootTcp::executeStartsThroughTheMainWindow()
+{
+    FakeLauncher launcher;
+    launcher.outcome = {ProgramLauncher::Result::NotStarted, QStringLiteral("No such file or directory")};
+    MainWindowUpdate update(launcher);
+    QVERIFY(update.execute());
+
+    QCOMPARE(launcher.starts.size(), 1);
+    QCOMPARE(launcher.starts[0].program, update.dir.filePath(QStringLiteral("TCP_40215_Update.exe")));
+    QVERIFY(launcher.starts[0].parameters.text().startsWith(QLatin1String("127.0.0.1 2007 FW FR PW PR \"")));
+    QVERIFY(launcher.starts[0].window == ProgramLauncher::Window::Normal);
+    QCOMPARE(update.prompter.boxes.size(), 1);
+    QCOMPARE(update.prompter.lastKind(), FakePrompter::Kind::StandardError);
+}
+
+// A Windows updater in the application folder runs through Wine and can open
+// the images it is given.
+void TestBootTcp::executeStartsAWindowsUpdaterThroughWine()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Wine is for POSIX systems");
+#else
+    if (!WineStandIn::missing().isEmpty())
+        QSKIP(qPrintable(WineStandIn::missing()));
+    // Long enough for Wine to prepare a prefix on its first start.
+    PosixProgramLauncher launcher(240 * 1000);
+    MainWindowUpdate update(launcher);
+    const QString app = update.dir.path();
+    QVERIFY(WineStandIn::placeAsUpdater(app));
+    update.dir.write(QStringLiteral("MASTER/sim40215.sim"), "firmware");
+    QVERIFY(update.execute());
+
+    QVERIFY2(update.prompter.boxes.isEmpty(), qPrintable(update.prompter.lastText()));
+    const QStringList record = WineStandIn::record(app);
+    const QString windowsApp = PosixProgramLauncher::winePath(app);
+    QCOMPARE(record.filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
+             (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
+                          "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
+                          "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant1\\bin\\bank.bin"),
+                          "image=2048 bytes"}));
+#endif
+}
+
+void TestBootTcp::updaterNotStartedIsReported_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message"); // empty: no box
+
+    QTest::newRow("missing") << int(ProgramLauncher::Result::NotStarted) << "No such file or directory"
+                             << "/opt/updater.exe could not be started. No such file or directory";
+    QTest::newRow("no Wine") << int(ProgramLauncher::Result::NotStarted) << "It is a Windows program, and Wine"
+                             << "/opt/updater.exe could not be started. It is a Windows program, and Wine";
+    QTest::newRow("ended") << int(ProgramLauncher::Result::Ended) << QString() << QString();
+    QTest::newRow("still running") << int(ProgramLauncher::Result::TimedOut) << QString() << QString();
+}
+
+void TestBootTcp::updaterNotStartedIsReported()
+{
+    QFETCH(int, result);
+    QFETCH(QString, reason);
+    QFETCH(QString, message);
+
+    TestAppDir dir;
+    AppContext context(dir.path());
+    FakePrompter prompter;
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    launcher.outcome = {ProgramLauncher::Result(result), reason};
+    TFTalveroneFirmWare window(context, {prompter, [] { return false; }, &echo, &launcher});
+    window.Start_Program(QStringLiteral("/opt/updater.exe"), ProgramParameters().add(QStringLiteral("x")), 0);
+
+    QCOMPARE(launcher.starts.size(), 1);
+    if (message.isEmpty()) {
+        QVERIFY(prompter.boxes.isEmpty());
+        return;
+    }
+    QCOMPARE(prompter.boxes.size(), 1);
+    QCOMPARE(prompter.lastKind(), FakePrompter::Kind::StandardError);
+    QCOMPARE(prompter.lastText(), QDir::toNativeSeparators(message));
 }
 
 void TestBootTcp::updateStepWritesTheImageFirst_data()

@@ -1,0 +1,24 @@
+#include "AnsiText.h"
+
+namespace {
+
+// Windows-1252 differs from ISO 8859-1 only in 0x80..0x9F; 0xFFFD marks the five
+// bytes that code page leaves undefined.
+const char16_t cp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+    0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178,
+};
+
+} // namespace
+
+QString decodeAnsiText(const QByteArray &bytes)
+{
+    QString text = QString::fromLatin1(bytes);
+    for (QChar &c : text) {
+        if (c.unicode() >= 0x80 && c.unicode() < 0xA0)
+            c = QChar(cp1252High[c.unicode() - 0x80]);
+    }
+    return text;
+}

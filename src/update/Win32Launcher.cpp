@@ -1,0 +1,71 @@
+#include "Win32Launcher.h"
+
+#include "common/Win32Error.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+namespace Win32Launcher {
+
+namespace {
+
+// Closes a handle when it goes out of scope.
+struct Handle
+{
+    HANDLE value = nullptr;
+    explicit Handle(HANDLE h) : value(h) {}
+    Handle(const Handle &) = delete;
+    Handle &operator=(const Handle &) = delete;
+    ~Handle()
+    {
+        if (value)
+            CloseHandle(value);
+    }
+};
+
+Result waitForEnd(HANDLE process, HANDLE event, Limits limits, const std::function<void()> &betweenPauses)
+{
+    const ULONGLONG start = GetTickCount64();
+    while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
+        if (GetTickCount64() - start >= limits.wait)
+            return Result::TimedOut;
+        // A signal of the event only shortens the pause.
+        if (event)
+            WaitForSingleObject(event, limits.pause);
+        else
+            Sleep(limits.pause);
+        if (betweenPauses)
+            betweenPauses();
+    }
+    return Result::Ended;
+}
+
+} // namespace
+
+Outcome startAndWait(const std::wstring &program, const std::wstring &parameters, bool showWindow, Limits limits,
+                     const std::function<void()> &betweenPauses)
+{
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // No error box of the shell's own: the caller reports a failure.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpFile = program.c_str();
+    info.lpParameters = parameters.c_str();
+    info.nShow = showWindow ? SW_SHOWNORMAL : SW_HIDE;
+
+    const Handle event(CreateEventW(nullptr, FALSE, FALSE, paceEventName));
+    const bool started = ShellExecuteExW(&info) != FALSE;
+    const DWORD error = started ? 0 : GetLastError();
+    if (event.value)
+        ResetEvent(event.value);
+    if (!started)
+        return {Result::NotStarted, win32ErrorText(error)};
+
+    // A document opened in a program that was already running has no process of its own.
+    if (!info.hProcess)
+        return {Result::Ended, {}};
+    const Handle process(info.hProcess);
+    return {waitForEnd(process.value, event.value, limits, betweenPauses), {}};
+}
+
+} // namespace Win32Launcher
