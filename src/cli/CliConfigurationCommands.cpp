@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "context/AppContext.h"
+#include "common/XmlValues.h"
 #include "params/ParGenDocument.h"
 #include "shell/Configurations.h"
 
@@ -85,6 +86,8 @@ int CliApp::applyAssignment(ParGenValues &values, const QString &assignment)
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
         return fail(QStringLiteral("%1 is no element of the parameter document.").arg(name));
+    if (!isXmlText(value))
+        return fail(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
     const std::optional<QString> stored = ParGenDocument::storedText(*element, value);
     if (stored) {
         ParGenDocument::setText(values, *element, *stored);

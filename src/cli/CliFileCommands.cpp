@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "context/AppContext.h"
+#include "common/BoundedRead.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
@@ -54,13 +55,17 @@ int CliApp::cmdInspect(QCommandLineParser &parser)
     if (info.isDir())
         return fail(QStringLiteral("%1: Is a folder").arg(shown(path)));
     QFile file(path);
+    QString error;
     if (!file.open(QIODevice::ReadOnly))
         return fail(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
-    if (file.size() > maxInspectedSize)
-        return fail(QStringLiteral("%1: %2 bytes, far too large for a configuration image.")
+    const std::optional<QByteArray> bytes = readBounded(file, maxInspectedSize, &error);
+    if (!bytes)
+        return fail(QStringLiteral("%1: %2").arg(shown(path), error));
+    if (bytes->size() > maxInspectedSize)
+        return fail(QStringLiteral("%1: more than %2 bytes, far too large for a configuration image.")
                         .arg(shown(path))
-                        .arg(file.size()));
-    const DecodedImage image(file.readAll());
+                        .arg(maxInspectedSize));
+    const DecodedImage image(*bytes);
 
     qsizetype nameWidth = 0;
     const QList<ImageFieldValue> fields = image.fields();

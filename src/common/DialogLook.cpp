@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 
 namespace DialogLook {
 
@@ -63,6 +64,15 @@ void setLabelText(QLabel *label, const QString &text)
     label->adjustSize();
 }
 
+void centreOnScreen(QWidget *window)
+{
+    if (const QScreen *screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->geometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
 } // namespace DialogLook
 
 DialogFrame::DialogFrame(AppContext &context, Prompter &prompter, QWidget *parent)
@@ -115,4 +125,11 @@ void DialogFrame::resizeEvent(QResizeEvent *event)
     P_Title->setGeometry(0, 0, size.width(), DialogLook::titlePanelHeight);
     P_Buttons->setGeometry(0, size.height() - DialogLook::buttonPanelHeight, size.width(),
                            DialogLook::buttonPanelHeight);
+}
+
+void DialogFrame::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_centredOnScreen)
+        DialogLook::centreOnScreen(this);
 }

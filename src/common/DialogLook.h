@@ -27,6 +27,9 @@ QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, 
 // Resizes a self-sizing label after its text changed.
 void setLabelText(QLabel *label, const QString &text);
 
+// Moves a window so that its frame is centred on its screen.
+void centreOnScreen(QWidget *window);
+
 constexpr int titlePanelHeight = 69;
 constexpr int buttonPanelHeight = 40;
 
@@ -45,11 +48,16 @@ public:
     virtual void Set_Lang() {}
 
 protected:
+    // From then on the dialog opens centred on the screen rather than over the
+    // window that opens it.
+    void openCentredOnScreen() { m_centredOnScreen = true; }
     // Sets the client area; a fixed window cannot be resized by the user.
     void setClientSize(int width, int height, bool resizable = false);
     // A button of the bottom panel at (left, 6) in that panel.
     ImageButton *addPanelButton(const QString &objectName, int left, int width = 110, int height = 28);
     void resizeEvent(QResizeEvent *event) override;
+    // Subclasses call it after they have set their size for the opening.
+    void showEvent(QShowEvent *event) override;
 
     AppContext &m_context;
     Prompter &m_prompter;
@@ -57,4 +65,7 @@ protected:
     QLabel *L_SW_Code;
     QLabel *L_SW_Desc;
     QWidget *P_Buttons;
+
+private:
+    bool m_centredOnScreen = false;
 };

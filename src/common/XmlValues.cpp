@@ -1,5 +1,8 @@
 #include "XmlValues.h"
 
+#include "BoundedRead.h"
+
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -9,6 +12,57 @@ namespace {
 // Our documents are two or three levels deep; a file nested far deeper is not
 // one of ours and is refused.
 constexpr int maxDepth = 64;
+
+// Characters XML 1.0 can hold: tab, LF, CR, U+0020..U+D7FF, U+E000..U+FFFD, and
+// U+10000 on (a surrogate pair).
+bool isXmlCharacter(char16_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD);
+}
+
+// Calls `visit` with the position and length (1, or 2 for a surrogate pair) of
+// each character of `text` that XML 1.0 can hold; returns false at the first
+// one it cannot hold unless `skip` lets the walk go on past it.
+template <typename Visit>
+bool walkXmlCharacters(QStringView text, bool skip, Visit visit)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            visit(i, 2);
+            ++i;
+        } else if (!c.isSurrogate() && isXmlCharacter(c.unicode())) {
+            visit(i, 1);
+        } else if (!skip) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool hasOnlyXmlCharacters(QStringView text)
+{
+    return walkXmlCharacters(text, false, [](qsizetype, qsizetype) {});
+}
+
+// Whether a document's nodes hold only text a parser gives back as written.
+bool isWritable(const QDomNode &node)
+{
+    if (node.isCDATASection() && node.nodeValue().contains(u'\r'))
+        return false;
+    if (!hasOnlyXmlCharacters(node.nodeName()) || !hasOnlyXmlCharacters(node.nodeValue()))
+        return false;
+    const QDomNamedNodeMap attributes = node.attributes();
+    for (int i = 0; i < attributes.count(); ++i) {
+        if (!isWritable(attributes.item(i)))
+            return false;
+    }
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        if (!isWritable(child))
+            return false;
+    }
+    return true;
+}
 
 // The text a document tree keeps: white space alone, outside CDATA, is dropped.
 bool keepsText(const QXmlStreamReader &reader)
@@ -118,7 +172,11 @@ XmlFileRead XmlValues::readFile(const QString &path)
         result.error = file.errorString();
         return result;
     }
-    result.values = parse(file.readAll(), &result.error);
+    const std::optional<QByteArray> bytes = readBounded(file, maxFileSize, &result.error);
+    if (bytes && bytes->size() > maxFileSize)
+        result.error = tooLargeMessage(maxFileSize);
+    else if (bytes)
+        result.values = parse(*bytes, &result.error);
     return result;
 }
 
@@ -158,4 +216,29 @@ QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const Q
         element.appendChild(document.createTextNode(value));
     parent.appendChild(element);
     return element;
+}
+
+bool isXmlText(QStringView text)
+{
+    const bool writtenAsCData = !text.isEmpty() && text.trimmed().isEmpty();
+    return hasOnlyXmlCharacters(text) && !(writtenAsCData && text.contains(u'\r'));
+}
+
+QString withoutNonXmlCharacters(QStringView text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    walkXmlCharacters(text, true, [&](qsizetype at, qsizetype length) { kept += text.sliced(at, length); });
+    return kept;
+}
+
+QByteArray xmlBytes(const QDomDocument &document, int indent) { return document.toString(indent).toUtf8(); }
+
+WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent)
+{
+    // Written, such text would make the whole file unreadable, or come back changed.
+    if (!isWritable(document))
+        return WriteResult::failure(QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
+                                        .arg(QDir::toNativeSeparators(path)));
+    return writeFileAtomically(path, xmlBytes(document, indent));
 }

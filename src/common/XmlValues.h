@@ -1,8 +1,11 @@
 #pragma once
 
+#include "AtomicFile.h"
+
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QStringView>
 #include <optional>
 #include <vector>
 
@@ -17,7 +20,10 @@ public:
     // parser's error text.
     static std::optional<XmlValues> parse(const QByteArray &bytes, QString *error = nullptr);
 
-    // Reads a file: see XmlFileRead.
+    // Far more than any of our documents holds; a larger file is not one of ours.
+    static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
+
+    // Reads a file of at most maxFileSize bytes: see XmlFileRead.
     static struct XmlFileRead readFile(const QString &path);
 
     // The text of the root's first child element with that name; nullopt when it
@@ -60,3 +66,20 @@ struct XmlFileRead
 // written as a CDATA section: the reader drops white-space-only text, and such a
 // value (a configuration named with blanks) must come back as it was written.
 QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value);
+
+// True when `text` can be a value of our XML files and comes back as written:
+// no character XML 1.0 cannot hold, not even as a reference (C0 controls other
+// than tab, LF and CR; U+FFFE, U+FFFF; unpaired surrogates), and no CR in a value
+// of white space only, which is written as CDATA, where a parser turns CR into LF.
+bool isXmlText(QStringView text);
+
+// `text` without the characters XML 1.0 cannot hold (see isXmlText).
+QString withoutNonXmlCharacters(QStringView text);
+
+// The bytes of a document, as QDomDocument::toByteArray gives them.
+QByteArray xmlBytes(const QDomDocument &document, int indent);
+
+// The one writer of our XML files: writes the document atomically, unless it
+// holds text a parser would not give back as written (see isXmlText); then it
+// writes nothing and the previous file stays. Callers refuse such text first.
+WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent);

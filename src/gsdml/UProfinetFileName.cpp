@@ -38,6 +38,7 @@ TFProfinetFileName::TFProfinetFileName(AppContext &context, Prompter &prompter, 
     , m_date(today)
 {
     setObjectName(QStringLiteral("FProfinetFileName"));
+    openCentredOnScreen();
 
     const QFont bold = DialogLook::boldFont();
     L_Select_Name = DialogLook::addLabel(this, QStringLiteral("L_Select_Name"), fixedPart1Left, headingTop, bold);

@@ -8,6 +8,10 @@
 // Decoding and line grammar of a language file (LANGUAGE/<name>.lng).
 namespace LanguageFile {
 
+// Far more than a file of every entry holds, even as UTF-16; a larger file is
+// not read.
+constexpr qint64 maxFileSize = 64 * 1024 * 1024;
+
 // A byte-order mark selects UTF-8, UTF-16 LE or UTF-16 BE; without one the bytes
 // are in the workstation's ANSI code page (decodeAnsiText).
 QString decode(const QByteArray &bytes);

@@ -2,6 +2,7 @@
 
 #include "DefaultStrings.h"
 #include "LanguageFile.h"
+#include "common/BoundedRead.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +29,10 @@ bool StringTable::Load_Language_File(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    const std::optional<QByteArray> bytes = readBounded(file, LanguageFile::maxFileSize);
+    if (!bytes || bytes->size() > LanguageFile::maxFileSize)
         return false;
-    applyLanguageText(LanguageFile::decode(bytes));
+    applyLanguageText(LanguageFile::decode(*bytes));
     return true;
 }
 

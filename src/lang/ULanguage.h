@@ -22,7 +22,8 @@ public:
 
     // Empties the table, fills the built-in texts in index order, records the count.
     void Load_Default_Strings();
-    // Applies a language file; false (the table unchanged) when it cannot be read.
+    // Applies a language file; false (the table unchanged) when it cannot be read
+    // or is larger than LanguageFile::maxFileSize.
     bool Load_Language_File(const QString &path);
     // Applies the text of a language file, line by line, later lines winning.
     void applyLanguageText(const QString &text);

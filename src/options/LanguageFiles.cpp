@@ -1,6 +1,7 @@
 #include "LanguageFiles.h"
 
 #include "common/FolderListing.h"
+#include "common/XmlValues.h"
 
 #include <algorithm>
 #include <utility>
@@ -29,6 +30,8 @@ void sortCaseInsensitively(QStringList &names)
 QStringList list(const QString &languageDir)
 {
     QStringList names = FolderListing::writableFiles(languageDir, QLatin1String(".lng"));
+    // The settings file remembers the language by its name.
+    names.removeIf([](const QString &name) { return !isXmlText(languageName(name)); });
     sortCaseInsensitively(names);
     return names;
 }

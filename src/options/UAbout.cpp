@@ -76,6 +76,7 @@ void TFAbout::showEvent(QShowEvent *event)
 {
     FormShow();
     QDialog::showEvent(event);
+    DialogLook::centreOnScreen(this);
 }
 
 void TFAbout::FormShow()

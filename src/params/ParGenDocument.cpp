@@ -73,6 +73,19 @@ const std::vector<Check> &checks()
     return list;
 }
 
+const int indent = 1;
+
+QDomDocument document(const ParGenValues &values)
+{
+    QDomDocument xml;
+    QDomElement root = xml.createElement(rootName);
+    xml.appendChild(root);
+    xml.appendChild(xml.createComment(QStringLiteral("SW_VERSION = ") + Identity::softwareVersion));
+    for (const Element &element : elements())
+        appendValueElement(xml, root, element.name, text(values, element));
+    return xml;
+}
+
 int listIndex(const QString &text, int current, const QStringList &list)
 {
     const std::optional<qint32> index = NumberText::parse(text);
@@ -179,7 +192,7 @@ bool setText(ParGenValues &values, const QString &name, const QString &text)
 std::optional<QString> storedText(const Element &element, const QString &value)
 {
     if (std::holds_alternative<QString V::*>(element.field))
-        return value;
+        return isXmlText(value) ? std::optional<QString>(value) : std::nullopt;
     if (std::holds_alternative<bool V::*>(element.field)) {
         if (value == QLatin1String("1") || value == QLatin1String("0"))
             return value;
@@ -227,16 +240,7 @@ std::optional<ParGenValues> fromXml(const QByteArray &bytes, QString *error)
     return fromXmlValues(*xml);
 }
 
-QByteArray toXml(const ParGenValues &values)
-{
-    QDomDocument document;
-    QDomElement root = document.createElement(rootName);
-    document.appendChild(root);
-    document.appendChild(document.createComment(QStringLiteral("SW_VERSION = ") + Identity::softwareVersion));
-    for (const Element &element : elements())
-        appendValueElement(document, root, element.name, text(values, element));
-    return document.toByteArray(1);
-}
+QByteArray toXml(const ParGenValues &values) { return xmlBytes(document(values), indent); }
 
 LoadResult load(const QString &path)
 {
@@ -256,7 +260,7 @@ LoadResult load(const QString &path)
 
 WriteResult save(const QString &path, const ParGenValues &values)
 {
-    return writeFileAtomically(path, toXml(values));
+    return writeXmlFile(path, document(values), indent);
 }
 
 std::optional<int> firstFailedCheck(const ParGenValues &values)

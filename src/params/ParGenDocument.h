@@ -84,8 +84,9 @@ void setText(ParGenValues &values, const Element &element, const QString &text);
 bool setText(ParGenValues &values, const QString &name, const QString &text);
 // The document text for a value given from outside the dialog: a list takes its
 // index or the text of one of its entries (letter case aside; no entry text is a
-// valid index), a flag "1" or "0", a number or free text any text. Nothing for a
-// value the element cannot hold, and always nothing for the fixed port.
+// valid index), a flag "1" or "0", a number or free text any text the document
+// can hold (isXmlText). Nothing for a value the element cannot hold, and always
+// nothing for the fixed port.
 std::optional<QString> storedText(const Element &element, const QString &value);
 // The document text of one element.
 QString text(const ParGenValues &values, const Element &element);

@@ -4,6 +4,7 @@
 #include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "common/XmlTextValidator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,7 +12,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScreen>
 #include <algorithm>
 
 namespace {
@@ -101,6 +101,7 @@ TFParGen::TFParGen(AppContext &context, Prompter &prompter, QWidget *parent)
 void TFParGen::FormCreate()
 {
     setObjectName(QStringLiteral("FParGen"));
+    openCentredOnScreen();
     // The buttons stand right below the groups instead.
     P_Buttons->hide();
     createProfinetGroup();
@@ -196,6 +197,7 @@ QLineEdit *TFParGen::bindEdit(QLineEdit *edit, const QString &name, int left, in
     edit->setObjectName(name);
     edit->setGeometry(left, top, width, editHeight);
     m_bindings.push_back({field, edit});
+    edit->setValidator(new XmlTextValidator(edit));
     connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
     return edit;
 }
@@ -322,7 +324,6 @@ ParGenValues TFParGen::values() const
 
 void TFParGen::showEvent(QShowEvent *event)
 {
-    moveToScreenCentre();
     FormShow();
     DialogFrame::showEvent(event);
 }
@@ -338,15 +339,6 @@ void TFParGen::FormShow()
         Is_Change = false;
     }
     Move_GroupBoxs();
-}
-
-void TFParGen::moveToScreenCentre()
-{
-    if (const QScreen *target = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(target->geometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void TFParGen::changeEvent(QEvent *event)

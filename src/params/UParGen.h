@@ -73,7 +73,6 @@ private:
     void Btn_GB_Expande(QGroupBox *group);
     void setExpanded(QGroupBox *group, bool expanded);
     void showValues(const ParGenValues &values);
-    void moveToScreenCentre();
     bool KeyPress(QWidget *edit);
     void On_Change() { Is_Change = true; }
 

@@ -1,6 +1,7 @@
 #include "Configurations.h"
 
 #include "common/FolderListing.h"
+#include "common/XmlValues.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
@@ -10,12 +11,23 @@ namespace Configurations {
 
 QString notValidMessage() { return QStringLiteral("Error! Project not Valid"); }
 
+bool isUsableName(const QString &name)
+{
+#ifndef Q_OS_WIN
+    // A hidden folder there: the configuration would never be listed.
+    if (name.startsWith(u'.'))
+        return false;
+#endif
+    // The settings file remembers the name.
+    return isPlainFileName(name) && isXmlText(name);
+}
+
 CreateResult create(const QString &projectsDir, const QString &name)
 {
     if (name.isEmpty())
         return CreateResult::EmptyName;
     // Checked before the folder test, so "." and ".." are refused like "a/b".
-    if (!isPlainFileName(name))
+    if (!isUsableName(name))
         return CreateResult::CannotCreate;
     const QDir projects(projectsDir);
     if (QFileInfo(projects.filePath(name)).isDir())
@@ -33,7 +45,10 @@ CreateResult create(const QString &projectsDir, const QString &name)
 
 QStringList Load_Existing_Configuration(const QString &projectsDir)
 {
-    return FolderListing::subfolders(projectsDir);
+    QStringList names = FolderListing::subfolders(projectsDir);
+    // Made outside the configurator: opened, such a name could not be remembered.
+    names.removeIf([](const QString &name) { return !isXmlText(name); });
+    return names;
 }
 
 int Search_Open_Conf(const QStringList &names, const QString &name)

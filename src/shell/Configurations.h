@@ -20,16 +20,22 @@ enum class CreateResult : int {
 // fixed English text, not an entry of the string table.
 QString notValidMessage();
 
+// True when `name` can name a configuration: a plain folder name (it cannot
+// leave PROJECTS) that the settings file can hold (isXmlText) and, except on
+// Windows, that does not begin with "." (a hidden folder).
+bool isUsableName(const QString &name);
+
 // Creates the project folder `projectsDir`/`name`, the name exactly as given,
 // and its empty bin folder. Refusals, first match wins: an empty name; a name
-// that is not a plain folder name (it would leave PROJECTS); a folder of that
+// that is not usable (isUsableName); a folder of that
 // name that already exists (in whatever letter case the file system treats as
 // the same); a folder that cannot be created, or whose bin folder cannot be (it
 // is then removed again, so nothing is left half-made).
 CreateResult create(const QString &projectsDir, const QString &name);
 
 // The names of the configurations: every folder in `projectsDir` except hidden
-// ones, in the order the file system lists them.
+// ones and those whose names the settings file cannot hold, in the order the
+// file system lists them.
 QStringList Load_Existing_Configuration(const QString &projectsDir);
 
 // The index of the first of `names` equal to `name` regardless of letter case,

@@ -17,6 +17,7 @@ TFNew_Project::TFNew_Project(AppContext &context, Prompter &prompter, QWidget *p
 void TFNew_Project::FormCreate()
 {
     setObjectName(QStringLiteral("FNew_Project"));
+    openCentredOnScreen();
     Label1 = DialogLook::addLabel(this, QStringLiteral("Label1"), 16, 70);
 
     E_New_Proj = new QLineEdit(this);

@@ -31,6 +31,7 @@ TFOpenConf::TFOpenConf(AppContext &context, Prompter &prompter, QWidget *parent)
 void TFOpenConf::FormCreate()
 {
     setObjectName(QStringLiteral("FOpenConf"));
+    openCentredOnScreen();
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
     Label1 = DialogLook::addLabel(this, QStringLiteral("Label1"), 16, 70);
 

@@ -60,6 +60,12 @@ TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services,
 
 TFTalveroneFirmWare::~TFTalveroneFirmWare() = default;
 
+void TFTalveroneFirmWare::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    DialogLook::centreOnScreen(this);
+}
+
 QRect TFTalveroneFirmWare::separatorGeometry(int lastStepTop) { return QRect(10, lastStepTop + 51, 674, 1); }
 
 QSize TFTalveroneFirmWare::clientSizeFor(int lastStepTop) { return QSize(694, lastStepTop + 152); }

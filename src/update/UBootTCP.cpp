@@ -35,6 +35,7 @@ TFBootTCP::TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoCl
 void TFBootTCP::FormCreate()
 {
     setObjectName(QStringLiteral("FBootTCP"));
+    openCentredOnScreen();
     setClientSize(350, 233);
     createFirstPage();
     createSecondPage();

@@ -198,17 +198,26 @@ void CliOutputsTest::inspectFindsDamage()
 void CliOutputsTest::inspectNoFile_data()
 {
     QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("linkTo"); // the name is a link to this, if any
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "none.bin" << "No such file";
-    QTest::newRow("a folder") << "PROJECTS" << "Is a folder";
+    QTest::newRow("missing") << "none.bin" << "" << "No such file";
+    QTest::newRow("a folder") << "PROJECTS" << "" << "Is a folder";
+#ifdef Q_OS_LINUX
+    // Reports the size 0 and never ends.
+    QTest::newRow("endless device") << "zero.bin" << "/dev/zero"
+                                    << "more than 1048576 bytes, far too large for a configuration image.";
+#endif
 }
 
 void CliOutputsTest::inspectNoFile()
 {
     QFETCH(QString, name);
+    QFETCH(QString, linkTo);
     QFETCH(QString, reason);
     TestAppDir app;
     app.mkpath(QStringLiteral("PROJECTS"));
+    if (!linkTo.isEmpty())
+        QVERIFY(QFile::link(linkTo, app.filePath(name)));
     const CliRun run = runCli(app, {QStringLiteral("inspect"), app.filePath(name)});
     QCOMPARE(run.status, 1);
     QVERIFY(run.out.isEmpty());

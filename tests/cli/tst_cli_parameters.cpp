@@ -157,6 +157,11 @@ void CliParametersTest::newRefusals_data()
     QTest::newRow("exists") << "Plant A" << "Error! Name project is not valid because directory already exists";
     QTest::newRow("path separator") << "Plant A/sub" << "Error! Name project is not valid";
     QTest::newRow("parent folder") << ".." << "Error! Name project is not valid";
+    QTest::newRow("C0 control") << "Plant\u0001B" << "Error! Name project is not valid";
+    QTest::newRow("U+FFFE") << "Plant \uFFFE" << "Error! Name project is not valid";
+#ifndef Q_OS_WIN
+    QTest::newRow("leading dot") << ".Plant B" << "Error! Name project is not valid";
+#endif
 }
 
 void CliParametersTest::newRefusals()
@@ -169,7 +174,8 @@ void CliParametersTest::newRefusals()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.message(), message);
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{plant});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
 }
@@ -184,6 +190,9 @@ void CliParametersTest::listShowsFoldersOnly()
     createPlant(app);
     app.mkpath(QStringLiteral("PROJECTS/empty one"));
     app.mkpath(QStringLiteral("PROJECTS/.hidden"));
+#ifndef Q_OS_WIN
+    app.mkpath(QStringLiteral("PROJECTS/made\u0001outside"));
+#endif
     app.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
     const CliRun run = runCli(app, {QStringLiteral("list")});
     QCOMPARE(run.status, 0);
@@ -341,6 +350,13 @@ void CliParametersTest::setRefusals_data()
                                 << "Error PROFINET!! Number Bytes IN must be between 1 and 1439";
     QTest::newRow("bytes out 1440") << QStringList{"MODBUS_SLAVE_NB_OUT=1440"}
                                     << "Error PROFINET!! Number Bytes OUT must be between 1 and 1439";
+    const QString notXml = QStringLiteral(" cannot hold that value: it has a character that XML cannot hold.");
+    QTest::newRow("C0 control in the name of station")
+        << QStringList{"PROFINET_NAME_STA=a\u0001b"} << "PROFINET_NAME_STA" + notXml;
+    QTest::newRow("C0 control in an unchecked gateway")
+        << QStringList{"PROFINET_GAT1=1\u0002"} << "PROFINET_GAT1" + notXml;
+    QTest::newRow("U+FFFE in the name of station")
+        << QStringList{"PROFINET_NAME_STA=\uFFFE"} << "PROFINET_NAME_STA" + notXml;
 }
 
 void CliParametersTest::setRefusals()

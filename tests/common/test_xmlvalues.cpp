@@ -2,6 +2,7 @@
 #include "support/TestApp.h"
 
 #include <QDomDocument>
+#include <QFile>
 
 #include <QTest>
 
@@ -17,6 +18,11 @@ private slots:
     void readsWhatADocumentTreeHolds_data();
     void readsWhatADocumentTreeHolds();
     void refusesDeepNesting();
+    void writerRefusesTextAParserWouldNotGiveBack_data();
+    void writerRefusesTextAParserWouldNotGiveBack();
+    void dropsWhatXmlCannotHold_data();
+    void dropsWhatXmlCannotHold();
+    void readsABoundedAmount();
 };
 
 namespace {
@@ -159,6 +165,113 @@ void TestXmlValues::refusesDeepNesting()
     QString error;
     QVERIFY(!XmlValues::parse("<R>" + deep + "</R>", &error));
     QCOMPARE(error, QStringLiteral("XML error at line 1, column 195: elements nested more than 64 levels deep"));
+}
+
+void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack_data()
+{
+    QTest::addColumn<QString>("node"); // where the text goes
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("text: tab, CR, LF") << "text" << QStringLiteral("a\tb\rc\nd\r\n") << true;
+    QTest::newRow("text: astral pair") << "text" << QStringLiteral("\U0001F600") << true;
+    QTest::newRow("text: C0 control") << "text" << QStringLiteral("a\u0001") << false;
+    QTest::newRow("text: U+FFFF") << "text" << QStringLiteral("\uFFFF") << false;
+    QTest::newRow("text: unpaired surrogate") << "text" << QString(QChar(0xDC00)) << false;
+    QTest::newRow("CDATA: blanks, tab, LF") << "cdata" << QStringLiteral(" \t\n ") << true;
+    QTest::newRow("CDATA: CR") << "cdata" << QStringLiteral(" \r ") << false;
+    QTest::newRow("CDATA: C0 control") << "cdata" << QStringLiteral(" \u001F ") << false;
+    QTest::newRow("attribute: C0 control") << "attribute" << QStringLiteral("a\u0008") << false;
+    QTest::newRow("comment: U+FFFE") << "comment" << QStringLiteral("a\uFFFE") << false;
+}
+
+void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, text);
+    QFETCH(bool, written);
+    QDomDocument document;
+    QDomElement root = document.createElement(QStringLiteral("R"));
+    document.appendChild(root);
+    QDomElement value = document.createElement(QStringLiteral("V"));
+    root.appendChild(value);
+    if (node == QLatin1String("text"))
+        value.appendChild(document.createTextNode(text));
+    else if (node == QLatin1String("cdata"))
+        value.appendChild(document.createCDATASection(text));
+    else if (node == QLatin1String("attribute"))
+        value.setAttribute(QStringLiteral("a"), text);
+    else
+        root.appendChild(document.createComment(text));
+    TestAppDir dir;
+    const QString path = dir.write(QStringLiteral("doc.xml"), "previous");
+
+    const WriteResult result = writeXmlFile(path, document, 1);
+
+    QCOMPARE(result.ok, written);
+    if (!written) {
+        QCOMPARE(result.error,
+                 QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
+                     .arg(QDir::toNativeSeparators(path)));
+        QCOMPARE(dir.read(QStringLiteral("doc.xml")), QByteArray("previous"));
+    } else {
+        QCOMPARE(dir.read(QStringLiteral("doc.xml")), xmlBytes(document, 1));
+        if (node != QLatin1String("attribute") && node != QLatin1String("comment"))
+            QCOMPARE(XmlValues::parse(dir.read(QStringLiteral("doc.xml")))->text(QStringLiteral("V")), text);
+    }
+}
+
+void TestXmlValues::dropsWhatXmlCannotHold_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("kept");
+    QTest::addColumn<bool>("holdable");
+    QTest::newRow("plain") << QStringLiteral("Plant A") << QStringLiteral("Plant A") << true;
+    QTest::newRow("tab, CR, LF") << QStringLiteral("\t\r\nx") << QStringLiteral("\t\r\nx") << true;
+    QTest::newRow("every other C0 control")
+        << QStringLiteral("\u0000\u0001\u0008\u000B\u000C\u000E\u001Fx") << QStringLiteral("x") << false;
+    QTest::newRow("DEL and NEL are characters") << QStringLiteral("\u007F\u0085") << QStringLiteral("\u007F\u0085")
+                                                << true;
+    QTest::newRow("non-characters") << QStringLiteral("a\uFFFEb\uFFFFc\uFFFD") << QStringLiteral("abc\uFFFD")
+                                    << false;
+    QTest::newRow("surrogate pair kept") << QStringLiteral("\U00010000\U0010FFFF")
+                                         << QStringLiteral("\U00010000\U0010FFFF") << true;
+    QTest::newRow("unpaired surrogates")
+        << QString(QChar(0xDC00)) + "a" + QChar(0xD800) + QChar(0xD800) + QChar(0xDC00)
+        << QStringLiteral("a\U00010000") << false;
+    QTest::newRow("white space only with a CR") << QStringLiteral("\u00A0\r") << QStringLiteral("\u00A0\r")
+                                                << false;
+}
+
+void TestXmlValues::dropsWhatXmlCannotHold()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, kept);
+    QFETCH(bool, holdable);
+    QCOMPARE(withoutNonXmlCharacters(text), kept);
+    QCOMPARE(isXmlText(text), holdable);
+}
+
+void TestXmlValues::readsABoundedAmount()
+{
+    // Well-formed however long: trailing white space is allowed after the root.
+    TestAppDir dir;
+    const QString path = dir.write(QStringLiteral("big.xml"), "<R><A>x</A></R>");
+    const qint64 size = QFileInfo(path).size();
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write(QByteArray(XmlValues::maxFileSize - size, ' ')) == XmlValues::maxFileSize - size);
+    file.close();
+    const XmlFileRead atTheBound = XmlValues::readFile(path);
+    QVERIFY(atTheBound.values);
+    QCOMPARE(atTheBound.values->text(QStringLiteral("A")), QStringLiteral("x"));
+
+    QVERIFY(file.open(QIODevice::Append));
+    QVERIFY(file.write(" ") == 1);
+    file.close();
+    const XmlFileRead past = XmlValues::readFile(path);
+    QVERIFY(past.exists);
+    QVERIFY(!past.values);
+    QCOMPARE(past.error, QStringLiteral("The file is larger than %1 bytes.").arg(XmlValues::maxFileSize));
 }
 
 QTEST_GUILESS_MAIN(TestXmlValues)

@@ -1,6 +1,9 @@
+#include "common/XmlValues.h"
 #include "context/Settings.h"
+#include "support/ArbitraryText.h"
 #include "support/TestApp.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(Settings)
@@ -20,6 +23,15 @@ Settings sample()
     return s;
 }
 
+// A text with its code units spelled out, for failure messages.
+QString spelled(const QString &text)
+{
+    QStringList units;
+    for (const QChar c : text)
+        units << QStringLiteral("%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return units.join(u' ');
+}
+
 } // namespace
 
 class TestSettings : public TestCase
@@ -32,6 +44,10 @@ private slots:
     void defects_data();
     void defects();
     void failedWriteKeepsThePreviousFile();
+    void textsReadBackOrAreRefused_data();
+    void textsReadBackOrAreRefused();
+    void arbitraryTextsReadBackOrAreRefused();
+    void readsABoundedAmount();
 };
 
 void TestSettings::writtenDocument()
@@ -121,6 +137,89 @@ void TestSettings::failedWriteKeepsThePreviousFile()
     const WriteResult result = SettingsFile::write(dir.filePath(QStringLiteral("Blocked/Talvero.xml")), sample());
     QVERIFY(!result);
     QVERIFY(!result.error.isEmpty());
+}
+
+void TestSettings::textsReadBackOrAreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("tab, CR and LF inside") << QStringLiteral("a\tb\rc\nd\r\ne") << true;
+    QTest::newRow("CR at the ends") << QStringLiteral("\rPlant\r") << true;
+    QTest::newRow("white space only, no CR") << QStringLiteral(" \t\n ") << true;
+    QTest::newRow("astral character") << QStringLiteral("Plant \U0001F600") << true;
+    QTest::newRow("C0 control") << QStringLiteral("a\u0001b") << false;
+    QTest::newRow("form feed") << QStringLiteral("a\u000Cb") << false;
+    QTest::newRow("U+FFFE") << QStringLiteral("a\uFFFE") << false;
+    QTest::newRow("U+FFFF") << QStringLiteral("\uFFFFa") << false;
+    QTest::newRow("unpaired high surrogate") << QString(QChar(0xD800)) + QStringLiteral("a") << false;
+    QTest::newRow("unpaired low surrogate") << QStringLiteral("a") + QChar(0xDC00) << false;
+    // Written as CDATA, where a parser turns CR into LF.
+    QTest::newRow("white space only with a CR") << QStringLiteral(" \r ") << false;
+}
+
+void TestSettings::textsReadBackOrAreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    TestAppDir dir;
+    const QString path = dir.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(sample()));
+    const QByteArray before = dir.read(QStringLiteral("Talvero.xml"));
+    Settings settings = sample();
+    settings.projectName = name;
+    settings.language = name;
+
+    const WriteResult result = SettingsFile::write(path, settings);
+
+    QCOMPARE(result.ok, written);
+    if (written) {
+        QCOMPARE(SettingsFile::read(path), settings);
+    } else {
+        QVERIFY(result.error.contains(QStringLiteral("XML cannot hold")));
+        QCOMPARE(dir.read(QStringLiteral("Talvero.xml")), before);
+    }
+}
+
+// Whatever the texts, the file either gives them back as they were or is not
+// touched at all: never a file that no longer parses.
+void TestSettings::arbitraryTextsReadBackOrAreRefused()
+{
+    TestAppDir dir;
+    const QString path = dir.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(sample()));
+    ArbitraryText arbitrary(1312);
+    int written = 0;
+    QString Settings::*const texts[] = {&Settings::projectName, &Settings::ipAddress, &Settings::language};
+    for (int i = 0; i < 1500; ++i) {
+        Settings settings = sample();
+        const QString text = arbitrary.next();
+        settings.*texts[i % 3] = text;
+        const QString shown = spelled(text);
+        const QByteArray before = dir.read(QStringLiteral("Talvero.xml"));
+        const bool holdable = isXmlText(text);
+
+        const WriteResult result = SettingsFile::write(path, settings);
+
+        QVERIFY2(result.ok == holdable, qPrintable(shown));
+        if (result.ok) {
+            ++written;
+            QVERIFY2(SettingsFile::read(path) == settings, qPrintable(shown));
+        } else {
+            QVERIFY2(dir.read(QStringLiteral("Talvero.xml")) == before, qPrintable(shown));
+        }
+    }
+    // Both outcomes were tried often.
+    QVERIFY(written > 100 && written < 1400);
+}
+
+void TestSettings::readsABoundedAmount()
+{
+#ifdef Q_OS_UNIX
+    // A device reports no size and never ends.
+    TestAppDir dir;
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), dir.filePath(QStringLiteral("Talvero.xml"))));
+    QCOMPARE(SettingsFile::read(dir.filePath(QStringLiteral("Talvero.xml"))), Settings());
+#else
+    QSKIP("no endless device to read");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -33,6 +33,8 @@ private slots:
     void fallbackToEnglish();
     void reloadStartsFromDefaults();
     void unreadableFileKeepsDefaults();
+    void fileBeyondTheBoundKeepsDefaults_data();
+    void fileBeyondTheBoundKeepsDefaults();
 };
 
 void TestLanguage::defaultTable()
@@ -203,6 +205,30 @@ void TestLanguage::unreadableFileKeepsDefaults()
     dir.mkpath(QStringLiteral("LANGUAGE/Deutsch.lng")); // a folder, not a file
     StringTable table = defaults();
     QVERIFY(!table.Load_Language_File(dir.filePath(QStringLiteral("LANGUAGE/Deutsch.lng"))));
+    QCOMPARE(table[12], QStringLiteral("Information"));
+}
+
+void TestLanguage::fileBeyondTheBoundKeepsDefaults_data()
+{
+    QTest::addColumn<QString>("source"); // empty: a file one byte past the bound
+    QTest::newRow("one byte past the bound") << QString();
+#ifdef Q_OS_LINUX
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+#endif
+}
+
+void TestLanguage::fileBeyondTheBoundKeepsDefaults()
+{
+    QFETCH(QString, source);
+    TestAppDir dir;
+    QString path = source;
+    if (path.isEmpty()) {
+        QByteArray bytes = "STR12 = Information (de)\r\n";
+        bytes.resize(LanguageFile::maxFileSize + 1, ' ');
+        path = dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), bytes);
+    }
+    StringTable table = defaults();
+    QVERIFY(!table.Load_Language_File(path));
     QCOMPARE(table[12], QStringLiteral("Information"));
 }
 

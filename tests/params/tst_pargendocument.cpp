@@ -1,4 +1,5 @@
 #include "params/ParGenDocument.h"
+#include "support/ArbitraryText.h"
 #include "support/TestApp.h"
 
 #include "common/XmlValues.h"
@@ -117,6 +118,7 @@ private slots:
     void malformedDocument();
     void saveReplacesTheWholeFile();
     void failedSaveIsReported();
+    void arbitraryTextsReadBackOrAreRefused();
 };
 
 void TestParGenDocument::writesAllDefaultsDocument()
@@ -249,6 +251,11 @@ void TestParGenDocument::storedTextFromOutside_data()
     QTest::newRow("no such entry") << "MODBUS_SLAVE_BAUDRATE" << "19201" << QString();
     QTest::newRow("empty list value") << "MODBUS_SLAVE_BAUDRATE" << "" << QString();
     QTest::newRow("port, even its own value") << "PROFINET_PORT" << "34964" << QString();
+    QTest::newRow("free text with tab, CR, LF") << "PROFINET_NAME_STA" << "a\tb\rc\nd" << "a\tb\rc\nd";
+    QTest::newRow("free text with a C0 control") << "PROFINET_NAME_STA" << "a\u0001b" << QString();
+    QTest::newRow("number with a C0 control") << "PROFINET_GAT1" << "1\u0002" << QString();
+    QTest::newRow("free text with U+FFFE") << "PROFINET_NAME_STA" << "a\uFFFE" << QString();
+    QTest::newRow("unpaired surrogate") << "PROFINET_NAME_STA" << QString(QChar(0xDBFF)) << QString();
 }
 
 void TestParGenDocument::storedTextFromOutside()
@@ -347,6 +354,43 @@ void TestParGenDocument::failedSaveIsReported()
     QVERIFY(!noFolder.ok);
     QVERIFY(!noFolder.error.isEmpty());
     QVERIFY(!dir.exists("missing"));
+}
+
+// Whatever the text of a free field, the document either gives it back as it
+// was or is not touched at all: never a file that no longer parses.
+void TestParGenDocument::arbitraryTextsReadBackOrAreRefused()
+{
+    std::vector<const ParGenDocument::Element *> freeFields;
+    for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
+        if (std::holds_alternative<QString ParGenValues::*>(element.field))
+            freeFields.push_back(&element);
+    }
+    TestAppDir dir;
+    const QString path = dir.write("ParGen.xml", distinctDocument);
+    ArbitraryText arbitrary(4221);
+    int written = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const ParGenDocument::Element &element = *freeFields[i % freeFields.size()];
+        const QString text = arbitrary.next();
+        ParGenValues values = distinctValues();
+        ParGenDocument::setText(values, element, text);
+        const QString shown = element.name + '=' + QString::fromLatin1(text.toUtf8().toPercentEncoding());
+        const QByteArray before = dir.read("ParGen.xml");
+
+        const WriteResult result = ParGenDocument::save(path, values);
+
+        QVERIFY2(result.ok == isXmlText(text), qPrintable(shown));
+        if (result.ok) {
+            ++written;
+            const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
+            QVERIFY2(loaded.status == ParGenDocument::LoadResult::Status::Read, qPrintable(loaded.error));
+            QVERIFY2(loaded.values == values, qPrintable(shown));
+        } else {
+            QVERIFY2(dir.read("ParGen.xml") == before, qPrintable(shown));
+        }
+    }
+    // Both outcomes were tried often.
+    QVERIFY(written > 100 && written < 1400);
 }
 
 QTEST_GUILESS_MAIN(TestParGenDocument)

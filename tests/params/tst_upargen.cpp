@@ -9,6 +9,7 @@
 #include "support/TestApp.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -137,6 +138,8 @@ private slots:
     void fieldsTakeAnyCharacter();
     void stationNameTyping_data();
     void stationNameTyping();
+    void pastedTextLosesWhatXmlCannotHold_data();
+    void pastedTextLosesWhatXmlCannotHold();
     void showsEveryElementAndWritesItBack();
     void loadingDefaults_data();
     void loadingDefaults();
@@ -433,6 +436,52 @@ void TestUParGen::stationNameTyping()
 
     f.clickOk();
     QCOMPARE(storedText(f.dir.filePath(parGenFile), "PROFINET_NAME_STA"), expected.chopped(1));
+}
+
+void TestUParGen::pastedTextLosesWhatXmlCannotHold_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("cursorAfter");
+    QTest::newRow("name of station: controls and U+FFFE")
+        << "E_Profinet_Name_Station" << "PROFINET_NAME_STA" << "" << 0 << "Line\u0001A\uFFFE" << "linea" << 5;
+    QTest::newRow("name of station: pasted in the middle")
+        << "E_Profinet_Name_Station" << "PROFINET_NAME_STA" << "ab" << 1 << "\u0002x\u001F" << "axb" << 2;
+    QTest::newRow("address octet: a control") << "E_IP1" << "PROFINET_IP1" << "" << 0 << "1\u0002" << "1" << 1;
+    QTest::newRow("bytes in: unpaired surrogate")
+        << "E_NB_IN_PROFINET" << "MODBUS_SLAVE_NB_IN" << "" << 0 << QString(QChar(0xD800)) + "12" << "12" << 2;
+    QTest::newRow("slave address: U+FFFF") << "E_ID_Modbus_Slave" << "MODBUS_SLAVE_IDDEVICE" << "1" << 1 << "\uFFFF7" << "17" << 2;
+}
+
+void TestUParGen::pastedTextLosesWhatXmlCannotHold()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, element);
+    QFETCH(QString, before);
+    QFETCH(int, cursor);
+    QFETCH(QString, pasted);
+    QFETCH(QString, after);
+    QFETCH(int, cursorAfter);
+    Fixture f;
+    f.writeParGen(ParGenDocument::toXml(savedValues()));
+    f.openActive();
+    QLineEdit *edit = f.edit(field);
+    edit->setText(before);
+    edit->setFocus();
+    edit->setCursorPosition(cursor);
+    QApplication::clipboard()->setText(pasted);
+
+    edit->paste();
+
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->cursorPosition(), cursorAfter);
+    f.clickOk();
+    QVERIFY(f.prompter.boxes.isEmpty());
+    QCOMPARE(storedText(f.dir.filePath(parGenFile), element), after);
 }
 
 void TestUParGen::showsEveryElementAndWritesItBack()

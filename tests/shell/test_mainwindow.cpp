@@ -5,8 +5,12 @@
 #include "options/WebEndpoints.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
+#include "update/FakeEchoClient.h"
+#include "update/FakeLauncher.h"
 
 #include <QDialog>
+#include <QDirIterator>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
@@ -28,10 +32,12 @@ struct Fixture
         if (!m_window) {
             m_context = std::make_unique<AppContext>(dir.path());
             m_window = std::make_unique<TFTalveroneFirmWare>(
-                *m_context, TFTalveroneFirmWare::Services{prompter, [this] {
+                *m_context, TFTalveroneFirmWare::Services{prompter,
+                                                          [this] {
                                                               ++checks;
                                                               return newerVersion;
-                                                          }});
+                                                          },
+                                                          echoClient, launcher});
         }
         return *m_window;
     }
@@ -48,6 +54,9 @@ struct Fixture
     FakePrompter prompter;
     bool newerVersion = false;
     int checks = 0;
+    // Both given, the Update Device dialog exists.
+    EchoClient *echoClient = nullptr;
+    ProgramLauncher *launcher = nullptr;
 
 private:
     std::unique_ptr<AppContext> m_context;
@@ -87,6 +96,8 @@ private slots:
     void links();
     void languageChangeReappliesTexts();
     void buttonColours();
+    void opensCentredOnTheScreen_data();
+    void opensCentredOnTheScreen();
 };
 
 void TestMainWindow::firstStartInAnEmptyFolder()
@@ -139,6 +150,10 @@ void TestMainWindow::stepsTwoToFourNeedAConfiguration()
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Error);
     QCOMPARE(f.prompter.lastText(), QStringLiteral("Error! Project not Valid"));
     QVERIFY(!f.dir.exists(QStringLiteral("PROJECTS/bin")));
+    // No image path at all, so no image can go astray, whatever guards the steps.
+    QCOMPARE(f.context().bankPath(), QString());
+    QDirIterator images(f.dir.path(), {QStringLiteral("bank.bin")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(!images.hasNext());
 }
 
 void TestMainWindow::infoShowsTheAboutBox()
@@ -377,6 +392,44 @@ void TestMainWindow::buttonColours()
         QCOMPARE(button->currentFill(), QColor(255, 128, 0));
         button->setDown(false);
     }
+}
+
+void TestMainWindow::opensCentredOnTheScreen_data()
+{
+    QTest::addColumn<QString>("button"); // that opens the dialog; empty: the main window itself
+    QTest::newRow("main window") << QString();
+    QTest::newRow("New Configuration") << "Btn_New";
+    QTest::newRow("Open Configuration") << "Btn_Open";
+    QTest::newRow("About") << "Btn_Info";
+    QTest::newRow("Set Communication") << "Btn_Prm_Gen";
+    QTest::newRow("PROFINET file name") << "Btn_PROFINET_XML";
+    QTest::newRow("Update Device") << "Btn_CreateBin";
+}
+
+void TestMainWindow::opensCentredOnTheScreen()
+{
+    QFETCH(QString, button);
+    Fixture f(settingsXml(QStringLiteral("Plant A")));
+    f.dir.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    f.echoClient = &echo;
+    f.launcher = &launcher;
+    f.window().show();
+    const QPoint screenCentre = f.window().screen()->geometry().center();
+    const auto offCentre = [&](const QWidget *window) {
+        return (window->frameGeometry().center() - screenCentre).manhattanLength();
+    };
+    if (button.isEmpty()) {
+        QVERIFY2(offCentre(&f.window()) <= 1, qPrintable(QString::number(offCentre(&f.window()))));
+        return;
+    }
+    // Moved by the user: a dialog centred over it would stand elsewhere.
+    f.window().move(0, 0);
+    int distance = -1;
+    TestUi::onNextModal([&](QDialog *dialog) { distance = offCentre(dialog); });
+    TestUi::click(f.child<ImageButton>(qPrintable(button)));
+    QVERIFY2(distance >= 0 && distance <= 1, qPrintable(QString::number(distance)));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -38,6 +38,8 @@ private slots:
     void refusals();
     void listsFoldersOnly();
     void listsNothingWithoutProjects();
+    void listLeavesOut_data();
+    void listLeavesOut();
     void searchOpenConf_data();
     void searchOpenConf();
 };
@@ -48,6 +50,12 @@ void TestConfigurations::createsFolderAndBin_data()
     QTest::newRow("plain") << QStringLiteral("Plant A");
     QTest::newRow("blanks kept") << QStringLiteral("  Plant  A");
     QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd");
+    QTest::newRow("dot inside and at the end") << QStringLiteral("Line 7.2.");
+#ifndef Q_OS_WIN
+    QTest::newRow("tab, CR and LF inside") << QStringLiteral("a\tb\rc\nd");
+#else
+    QTest::newRow("leading dot, an ordinary name here") << QStringLiteral(".Line 7");
+#endif
 }
 
 void TestConfigurations::createsFolderAndBin()
@@ -91,6 +99,17 @@ void TestConfigurations::refusals_data()
     QTest::newRow("leading slash") << projects << QString() << QStringLiteral("/x") << CreateResult::CannotCreate;
     QTest::newRow("dot") << projects << QString() << QStringLiteral(".") << CreateResult::CannotCreate;
     QTest::newRow("dot dot") << projects << QString() << QStringLiteral("..") << CreateResult::CannotCreate;
+    // The settings file could not remember these names.
+    QTest::newRow("C0 control") << projects << QString() << QStringLiteral("a\u0001b") << CreateResult::CannotCreate;
+    QTest::newRow("escape") << projects << QString() << QStringLiteral("\u001B[31m") << CreateResult::CannotCreate;
+    QTest::newRow("U+FFFE") << projects << QString() << QStringLiteral("a\uFFFE") << CreateResult::CannotCreate;
+    QTest::newRow("unpaired surrogate") << projects << QString() << QString(QChar(0xD800)) + QStringLiteral("x")
+                                        << CreateResult::CannotCreate;
+    QTest::newRow("blanks and a CR") << projects << QString() << QStringLiteral(" \r") << CreateResult::CannotCreate;
+#ifndef Q_OS_WIN
+    // A hidden folder, which the list of configurations never shows.
+    QTest::newRow("leading dot") << projects << QString() << QStringLiteral(".Line 7") << CreateResult::CannotCreate;
+#endif
 }
 
 void TestConfigurations::refusals()
@@ -133,6 +152,33 @@ void TestConfigurations::listsFoldersOnly()
     const QStringList names = Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS")));
 
     QCOMPARE(sorted(names), (QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}));
+}
+
+void TestConfigurations::listLeavesOut_data()
+{
+    QTest::addColumn<QString>("folder"); // made outside the configurator
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("plain") << QStringLiteral("Plant B") << true;
+    QTest::newRow("tab inside") << QStringLiteral("Plant\tB") << true;
+#ifndef Q_OS_WIN
+    QTest::newRow("hidden") << QStringLiteral(".Plant B") << false;
+    QTest::newRow("C0 control") << QStringLiteral("Plant\u0001B") << false;
+    QTest::newRow("U+FFFF") << QStringLiteral("Plant\uFFFF") << false;
+    QTest::newRow("blanks and a CR") << QStringLiteral(" \r") << false;
+#endif
+}
+
+void TestConfigurations::listLeavesOut()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, listed);
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS/Plant A"));
+    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS"))).mkdir(folder));
+
+    const QStringList names = Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS")));
+
+    QCOMPARE(sorted(names), listed ? sorted({QStringLiteral("Plant A"), folder}) : QStringList{QStringLiteral("Plant A")});
 }
 
 void TestConfigurations::listsNothingWithoutProjects()

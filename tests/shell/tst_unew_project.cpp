@@ -4,10 +4,13 @@
 #include "support/TestApp.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -99,11 +102,15 @@ void TestNewProject::createsAndActivates()
 
 void TestNewProject::refusalKeepsDialogOpen_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("name"); // typed, or pasted where typing cannot give it
     QTest::addColumn<int>("stringIndex");
     QTest::newRow("empty") << QString() << 45;
     QTest::newRow("exists") << QStringLiteral("Plant A") << 44;
     QTest::newRow("not a folder name") << QStringLiteral("..") << 43;
+    QTest::newRow("a character XML cannot hold, pasted") << QStringLiteral("Plant\u0001A") << 43;
+#ifndef Q_OS_WIN
+    QTest::newRow("hidden folder name") << QStringLiteral(".Plant A") << 43;
+#endif
 }
 
 void TestNewProject::refusalKeepsDialogOpen()
@@ -113,7 +120,14 @@ void TestNewProject::refusalKeepsDialogOpen()
     Fixture f;
     f.app.mkpath(QStringLiteral("PROJECTS/Plant A"));
     f.showDialog();
-    QTest::keyClicks(f.control("E_New_Proj"), name);
+    auto *edit = f.control<QLineEdit>("E_New_Proj");
+    if (std::all_of(name.cbegin(), name.cend(), [](QChar c) { return c.isPrint(); })) {
+        QTest::keyClicks(edit, name);
+    } else {
+        QApplication::clipboard()->setText(name);
+        edit->paste();
+    }
+    QCOMPARE(edit->text(), name);
 
     TestUi::click(f.control("Btn_OK"));
 
