@@ -1,0 +1,6 @@
+# Read by cpack once per generator: the archive holds only the portable folder.
+if(CPACK_GENERATOR STREQUAL "TGZ")
+    set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+    set(CPACK_COMPONENTS_ALL portable)
+    set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+endif()
