@@ -19,6 +19,7 @@ fail() {
 
 was_installed=$(dpkg-query -W -f='${Status}' talvero 2>/dev/null | grep -c 'install ok installed' || true)
 homes=$(mktemp -d)
+chmod 755 "$homes"
 cleanup() {
     rm -rf "$homes"
     if [ "$was_installed" -eq 0 ]; then
@@ -44,13 +45,14 @@ run_as() {
     local who=$1 home=$2
     shift 2
     setpriv --reuid="$who" --regid="$(id -g "$who")" --init-groups \
-        env -i HOME="$home" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@"
+        env -i HOME="$home" XDG_RUNTIME_DIR="$home/runtime" PATH=/usr/bin:/bin QT_QPA_PLATFORM=offscreen "$@"
 }
 
 check_user() {
     local who=$1 home="$homes/$1"
-    mkdir -p "$home"
-    chown "$who:$(id -gn "$who")" "$home"
+    mkdir -p "$home/runtime"
+    chmod 700 "$home/runtime"
+    chown -R "$who:$(id -gn "$who")" "$home"
     local data="$home/.local/share/Talvero"
 
     local made
