@@ -1,5 +1,6 @@
 #include "CliRun.h"
 #include "common/ApplicationFolder.h"
+#include "support/ProgramCopy.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -20,32 +21,6 @@ private slots:
     void environmentNamingAMissingFolder();
 };
 
-namespace {
-
-// A copy of the built tool in `root`/bin, portable or installed, and an
-// environment whose user data folder lies in `root`/data.
-struct ProgramCopy
-{
-    QString bin;
-    QString program;
-    QProcessEnvironment environment;
-
-    ProgramCopy(const TestAppDir &root, bool portable)
-        : bin(root.filePath(QStringLiteral("bin")))
-        , program(bin + QStringLiteral("/talvero-cli"))
-        , environment(QProcessEnvironment::systemEnvironment())
-    {
-        QDir().mkpath(bin);
-        QFile::copy(cliProgram(), program);
-        if (portable)
-            root.write(QStringLiteral("bin/") + ApplicationFolder::portableMarker, "portable");
-        environment.remove(QLatin1String(ApplicationFolder::environmentVariable));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
-    }
-    QString userDataFolder() const { return environment.value(QStringLiteral("XDG_DATA_HOME")) + "/Talvero"; }
-};
-
-} // namespace
 
 void CliAppFolderTest::newConfigurationLandsInTheChosenFolder_data()
 {
@@ -69,7 +44,7 @@ void CliAppFolderTest::newConfigurationLandsInTheChosenFolder()
     QFETCH(bool, commandLine);
     QFETCH(QString, expected);
     TestAppDir root;
-    ProgramCopy copy(root, portable);
+    ProgramCopy copy(root, cliProgram(), portable);
     root.mkpath(QStringLiteral("env"));
     root.mkpath(QStringLiteral("cmd"));
     if (environment != QLatin1String("unset"))
@@ -100,13 +75,8 @@ void CliAppFolderTest::newConfigurationLandsInTheChosenFolder()
 void CliAppFolderTest::installedCopyAddsTheShippedLanguages()
 {
     TestAppDir root;
-    ProgramCopy copy(root, false);
-    const QString shipped = ApplicationFolder::shippedLanguagesFolder(copy.bin);
-    QVERIFY(QDir().mkpath(shipped));
-    QFile german(shipped + QStringLiteral("/Deutsch.lng"));
-    QVERIFY(german.open(QIODevice::WriteOnly));
-    german.write("\xEF\xBB\xBFSTR12 = Hilfe\r\n");
-    german.close();
+    ProgramCopy copy(root, cliProgram(), false);
+    copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
 
     const CliRun run = runProgram(copy.program, {QStringLiteral("strings"), QStringLiteral("--language"),
                                                  QStringLiteral("Deutsch")}, copy.environment);
@@ -120,7 +90,7 @@ void CliAppFolderTest::installedCopyAddsTheShippedLanguages()
 void CliAppFolderTest::environmentNamingAMissingFolder()
 {
     TestAppDir root;
-    ProgramCopy copy(root, true);
+    ProgramCopy copy(root, cliProgram(), true);
     const QString missing = root.filePath(QStringLiteral("missing"));
     copy.environment.insert(QLatin1String(ApplicationFolder::environmentVariable), missing);
 
