@@ -1,9 +1,11 @@
 #include "CliApp.h"
 
 #include "context/AppContext.h"
+#include "common/ApplicationFolder.h"
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -150,7 +152,9 @@ bool CliApp::openApplicationFolder()
         fail(QStringLiteral("The application folder %1 does not exist.").arg(shown(m_appDir)));
         return false;
     }
-    // The same start as the configurator's, except that nothing is written.
+    // The same start as the configurator's; only the shipped languages that are
+    // missing are written.
+    ApplicationFolder::addShippedLanguages(m_appDir, QCoreApplication::applicationDirPath());
     m_context = std::make_unique<AppContext>(QDir(m_appDir).absolutePath());
     m_context->settings() = SettingsFile::read(m_context->settingsPath());
     Load_Language(m_context->strings(), m_context->settings().language, m_context->languageDir());
@@ -186,7 +190,8 @@ void CliApp::printHelp()
 {
     m_out << "usage: talvero-cli [--app-dir DIR] COMMAND [ARGS]\n\n"
           << "The configurator's workflow without a window. DIR is the application folder\n"
-          << "(default: the folder of this program). 'talvero-cli COMMAND --help' describes a command.\n"
+          << "(default: TALVERO_APP_DIR, else the folder of this program for a portable copy and the\n"
+          << "user's data folder for an installed one). 'talvero-cli COMMAND --help' describes a command.\n"
           << "Exit status: 0 done, 1 refused or failed, 2 wrong usage.\n\n"
           << "Commands:\n";
     for (const Command &command : commands())

@@ -1,6 +1,8 @@
 #include "CliApp.h"
+#include "common/ApplicationFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QTextStream>
 #include <cstdio>
 
@@ -10,7 +12,12 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("talvero-cli"));
     QTextStream out(stdout);
     QTextStream err(stderr);
-    CliApp cli(out, err, QCoreApplication::applicationDirPath());
+    const ApplicationFolder::Choice folder = ApplicationFolder::forThisProgram();
+    // An installed copy's folder exists from the first command on, as after the
+    // configurator's first start.
+    if (folder.source == ApplicationFolder::Source::UserData)
+        QDir().mkpath(folder.path);
+    CliApp cli(out, err, folder.path);
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int status = cli.run(arguments);

@@ -7,7 +7,8 @@ namespace Identity {
 
 inline const QString softwareCode = QStringLiteral("CX40215");
 inline const QString hardwareModel = QStringLiteral("GX40215");
-inline const QString softwareVersion = QStringLiteral("1.207");
+// The project's version in CMakeLists.txt, also the packages' version.
+inline const QString softwareVersion = QStringLiteral(TALVERO_VERSION);
 inline const QString description = QStringLiteral("PROFINET / Modbus Slave - Converter");
 inline const QString documentCode = QStringLiteral("DM40215");
 

@@ -23,11 +23,19 @@ QString CliRun::message() const
     return err.endsWith(u'\n') ? err.chopped(1) : err;
 }
 
+QString cliProgram() { return QStringLiteral(TALVERO_CLI); }
+
 CliRun runCliBare(const QStringList &arguments)
 {
+    return runProgram(cliProgram(), arguments, QProcessEnvironment::systemEnvironment());
+}
+
+CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+{
     QProcess process;
-    process.setProgram(QStringLiteral(TALVERO_CLI));
+    process.setProgram(program);
     process.setArguments(arguments);
+    process.setProcessEnvironment(environment);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
     if (!process.waitForStarted())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,10 @@ struct CliRun
 CliRun runCli(const TestAppDir &app, const QStringList &arguments);
 // The same without the application folder option.
 CliRun runCliBare(const QStringList &arguments);
+// Runs `program` (the built talvero-cli or a copy of it) in `environment`.
+CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
+// The built talvero-cli.
+QString cliProgram();
 
 // A configuration's path below the application folder, as the tool shows it.
 QString shownPath(const TestAppDir &app, const QString &relative);

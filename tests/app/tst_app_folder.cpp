@@ -1,0 +1,89 @@
+#include "common/ApplicationFolder.h"
+#include "support/ProgramCopy.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+// The folder the configurator starts on: --app-dir and TALVERO_APP_DIR over
+// the rule of its copy, portable or installed, and the shipped languages added.
+class AppFolderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsOnTheChosenFolder_data();
+    void startsOnTheChosenFolder();
+};
+
+namespace {
+
+bool hasAppFolders(const QString &dir)
+{
+    for (const char *name : {"MASTER", "PROJECTS", "LANGUAGE"}) {
+        if (!QFileInfo(dir + u'/' + QLatin1String(name)).isDir())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void AppFolderTest::startsOnTheChosenFolder_data()
+{
+    QTest::addColumn<bool>("portable");
+    QTest::addColumn<QStringList>("arguments"); // CMD stands for the folder root/cmd/new
+    QTest::addColumn<bool>("environment");      // TALVERO_APP_DIR=root/env
+    QTest::addColumn<QString>("expected");      // "bin", "data", "env" or "cmd"
+    const QString cmd = QStringLiteral("CMD");
+    QTest::newRow("portable copy") << true << QStringList() << false << "bin";
+    QTest::newRow("installed copy") << false << QStringList() << false << "data";
+    QTest::newRow("variable") << false << QStringList() << true << "env";
+    QTest::newRow("--app-dir DIR") << true << QStringList{"--app-dir", cmd} << false << "cmd";
+    QTest::newRow("--app-dir=DIR over the variable") << false << QStringList{"--app-dir=" + cmd} << true << "cmd";
+}
+
+void AppFolderTest::startsOnTheChosenFolder()
+{
+    QFETCH(bool, portable);
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, environment);
+    QFETCH(QString, expected);
+    TestAppDir root;
+    ProgramCopy copy(root, QStringLiteral(TALVERO_GUI), portable);
+    const QByteArray german = "\xEF\xBB\xBFSTR12 = Hilfe\r\n";
+    copy.ship(QStringLiteral("Deutsch.lng"), german);
+    root.mkpath(QStringLiteral("env"));
+    if (environment)
+        copy.environment.insert(QLatin1String(ApplicationFolder::environmentVariable),
+                                root.filePath(QStringLiteral("env")));
+    // A folder named on the command line is created, parents too.
+    arguments.replaceInStrings(QStringLiteral("CMD"), root.filePath(QStringLiteral("cmd/new")));
+    const QMap<QString, QString> folders{{QStringLiteral("bin"), copy.bin},
+                                         {QStringLiteral("data"), copy.userDataFolder()},
+                                         {QStringLiteral("env"), root.filePath(QStringLiteral("env"))},
+                                         {QStringLiteral("cmd"), root.filePath(QStringLiteral("cmd/new"))}};
+    const QString chosen = folders.value(expected);
+
+    QProcess configurator;
+    configurator.setProcessEnvironment(copy.environment);
+    configurator.start(copy.program, arguments);
+    QVERIFY(configurator.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(hasAppFolders(chosen) && QFileInfo::exists(chosen + "/LANGUAGE/Deutsch.lng"), 60000);
+    configurator.kill();
+    configurator.waitForFinished();
+
+    QFile copied(chosen + "/LANGUAGE/Deutsch.lng");
+    QVERIFY(copied.open(QIODevice::ReadOnly));
+    QCOMPARE(copied.readAll(), german);
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+        if (folder.key() != expected)
+            QVERIFY2(!QFileInfo::exists(folder.value() + QStringLiteral("/LANGUAGE")), qPrintable(folder.key()));
+    }
+}
+
+QTEST_GUILESS_MAIN(AppFolderTest)
+#include "tst_app_folder.moc"

@@ -1,0 +1,106 @@
+#include "CliRun.h"
+#include "common/ApplicationFolder.h"
+#include "support/ProgramCopy.h"
+#include "support/TestApp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// Which application folder a copy of talvero-cli works on: its own folder when
+// portable, the user's data folder when installed, TALVERO_APP_DIR and
+// --app-dir over both.
+class CliAppFolderTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newConfigurationLandsInTheChosenFolder_data();
+    void newConfigurationLandsInTheChosenFolder();
+    void installedCopyAddsTheShippedLanguages();
+    void environmentNamingAMissingFolder();
+};
+
+
+void CliAppFolderTest::newConfigurationLandsInTheChosenFolder_data()
+{
+    QTest::addColumn<bool>("portable");
+    QTest::addColumn<QString>("environment"); // "unset", "empty" or "set"
+    QTest::addColumn<bool>("commandLine");
+    QTest::addColumn<QString>("expected"); // "bin", "data", "env" or "cmd"
+    QTest::newRow("portable copy") << true << "unset" << false << "bin";
+    QTest::newRow("installed copy") << false << "unset" << false << "data";
+    QTest::newRow("installed, empty variable") << false << "empty" << false << "data";
+    QTest::newRow("installed, variable") << false << "set" << false << "env";
+    QTest::newRow("portable, variable") << true << "set" << false << "env";
+    QTest::newRow("portable, --app-dir") << true << "unset" << true << "cmd";
+    QTest::newRow("--app-dir over the variable") << false << "set" << true << "cmd";
+}
+
+void CliAppFolderTest::newConfigurationLandsInTheChosenFolder()
+{
+    QFETCH(bool, portable);
+    QFETCH(QString, environment);
+    QFETCH(bool, commandLine);
+    QFETCH(QString, expected);
+    TestAppDir root;
+    ProgramCopy copy(root, cliProgram(), portable);
+    root.mkpath(QStringLiteral("env"));
+    root.mkpath(QStringLiteral("cmd"));
+    if (environment != QLatin1String("unset"))
+        copy.environment.insert(QLatin1String(ApplicationFolder::environmentVariable),
+                                environment == QLatin1String("set") ? root.filePath(QStringLiteral("env")) : QString());
+    QStringList arguments;
+    if (commandLine)
+        arguments << QStringLiteral("--app-dir") << root.filePath(QStringLiteral("cmd"));
+
+    const CliRun run = runProgram(copy.program, arguments << QStringLiteral("new") << QStringLiteral("Line 7"),
+                                  copy.environment);
+
+    const QMap<QString, QString> folders{{QStringLiteral("bin"), copy.bin},
+                                         {QStringLiteral("data"), copy.userDataFolder()},
+                                         {QStringLiteral("env"), root.filePath(QStringLiteral("env"))},
+                                         {QStringLiteral("cmd"), root.filePath(QStringLiteral("cmd"))}};
+    const QString project = folders.value(expected) + QStringLiteral("/PROJECTS/Line 7");
+    QCOMPARE(run.message(), QString());
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.outLines(), QStringList{QDir::toNativeSeparators(project)});
+    QVERIFY(QFileInfo(project + QStringLiteral("/bin")).isDir());
+    for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
+        if (folder.key() != expected)
+            QVERIFY2(!QFileInfo::exists(folder.value() + QStringLiteral("/PROJECTS")), qPrintable(folder.key()));
+    }
+}
+
+void CliAppFolderTest::installedCopyAddsTheShippedLanguages()
+{
+    TestAppDir root;
+    ProgramCopy copy(root, cliProgram(), false);
+    copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
+
+    const CliRun run = runProgram(copy.program, {QStringLiteral("strings"), QStringLiteral("--language"),
+                                                 QStringLiteral("Deutsch")}, copy.environment);
+
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.outLines().contains(QStringLiteral("12\tHilfe")));
+    QVERIFY(QFileInfo(copy.userDataFolder() + QStringLiteral("/LANGUAGE/Deutsch.lng")).isFile());
+    QCOMPARE(QDir(copy.bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"talvero-cli"});
+}
+
+void CliAppFolderTest::environmentNamingAMissingFolder()
+{
+    TestAppDir root;
+    ProgramCopy copy(root, cliProgram(), true);
+    const QString missing = root.filePath(QStringLiteral("missing"));
+    copy.environment.insert(QLatin1String(ApplicationFolder::environmentVariable), missing);
+
+    const CliRun run = runProgram(copy.program, {QStringLiteral("list")}, copy.environment);
+
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.message(),
+             QStringLiteral("The application folder %1 does not exist.").arg(QDir::toNativeSeparators(missing)));
+    QVERIFY(!QFileInfo::exists(missing));
+}
+
+QTEST_GUILESS_MAIN(CliAppFolderTest)
+#include "tst_cli_app_folder.moc"

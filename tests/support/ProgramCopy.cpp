@@ -1,0 +1,34 @@
+#include "ProgramCopy.h"
+
+#include "TestApp.h"
+#include "common/ApplicationFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+ProgramCopy::ProgramCopy(const TestAppDir &root, const QString &builtProgram, bool portable)
+    : bin(root.filePath(QStringLiteral("bin")))
+    , program(bin + u'/' + QFileInfo(builtProgram).fileName())
+    , environment(QProcessEnvironment::systemEnvironment())
+{
+    if (!QDir().mkpath(bin) || !QFile::copy(builtProgram, program))
+        qFatal("cannot copy the program under test");
+    if (portable)
+        root.write(QStringLiteral("bin/") + ApplicationFolder::portableMarker, "portable");
+    environment.remove(QLatin1String(ApplicationFolder::environmentVariable));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+}
+
+QString ProgramCopy::userDataFolder() const
+{
+    return environment.value(QStringLiteral("XDG_DATA_HOME")) + QStringLiteral("/Talvero");
+}
+
+void ProgramCopy::ship(const QString &name, const QByteArray &bytes) const
+{
+    const QString shipped = ApplicationFolder::shippedLanguagesFolder(bin);
+    QFile file(shipped + u'/' + name);
+    if (!QDir().mkpath(shipped) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write a shipped language fixture");
+}
