@@ -53,13 +53,35 @@ bool isInput(const QWidget *widget)
         || qobject_cast<const QComboBox *>(widget);
 }
 
+// Why a self-placed text (a label or a check box) is cut or in the way; empty
+// when it shows whole.
+QString textMisfit(const QWidget *control)
+{
+    if (control->sizeHint().width() > control->width())
+        return QStringLiteral("text wider than its control");
+    const QWidget *parent = control->parentWidget();
+    if (control->geometry().right() >= parent->width())
+        return QStringLiteral("runs past the edge of %1").arg(parent->objectName());
+    const QRect area = control->geometry();
+    for (const QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == control || !other->isVisible())
+            continue;
+        if (isInput(other) && other->geometry().intersects(area))
+            return QStringLiteral("covers %1").arg(other->objectName());
+        // A frame drawn around texts must hold them.
+        const bool frame = !isInput(other) && !qobject_cast<const QLabel *>(other);
+        if (frame && other->geometry().contains(area.topLeft()) && !other->geometry().contains(area))
+            return QStringLiteral("runs out of %1").arg(other->objectName());
+    }
+    return QString();
+}
+
 // Why `control` cuts its text or hides other controls behind it; empty when it
 // shows its text whole. Windows never grow and controls never move, so a text
 // that does not fit is the translation's to shorten.
 QString misfit(const QWidget *control)
 {
     const QFontMetrics metrics = control->fontMetrics();
-    const QWidget *parent = control->parentWidget();
     if (const auto *button = qobject_cast<const ImageButton *>(control)) {
         if (!button->text().isEmpty() && metrics.horizontalAdvance(button->text()) > button->captionRect().width())
             return QStringLiteral("caption wider than its button");
@@ -70,21 +92,7 @@ QString misfit(const QWidget *control)
         if (tabs->tabBar()->sizeHint().width() > tabs->width())
             return QStringLiteral("tabs wider than their pages");
     } else if (qobject_cast<const QLabel *>(control) || qobject_cast<const QCheckBox *>(control)) {
-        if (control->sizeHint().width() > control->width())
-            return QStringLiteral("text wider than its control");
-        if (control->geometry().right() >= parent->width())
-            return QStringLiteral("runs past the edge of %1").arg(parent->objectName());
-        const QRect area = control->geometry();
-        for (const QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            if (other == control || !other->isVisible())
-                continue;
-            if (isInput(other) && other->geometry().intersects(area))
-                return QStringLiteral("covers %1").arg(other->objectName());
-            // A frame drawn around texts must hold them.
-            const bool frame = !isInput(other) && !qobject_cast<const QLabel *>(other);
-            if (frame && other->geometry().contains(area.topLeft()) && !other->geometry().contains(area))
-                return QStringLiteral("runs out of %1").arg(other->objectName());
-        }
+        return textMisfit(control);
     }
     return QString();
 }
