@@ -1,32 +1,186 @@
-// Renders the main window and every dialog to PNG files without a display:
-//   QT_QPA_PLATFORM=offscreen talvero-screenshots OUTPUT_DIR
-// The windows run on a fresh application folder with one configuration, so each
-// shows what a user sees on a first start.
+// Renders the main window and every dialog to PNG files without a display, and
+// fails naming every text that does not fit its control:
+//   QT_QPA_PLATFORM=offscreen talvero-screenshots [--language NAME] OUTPUT_DIR
+// The windows run on a fresh application folder that holds one configuration and
+// the shipped languages, so each shows what a user sees on a first start; further
+// pictures show the states whose texts a first start hides (an open configuration,
+// a newer version, the second pages, a device found).
 #include "context/AppContext.h"
+#include "common/ImageButton.h"
+#include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "shell/Settings.h"
 #include "shell/UTalveroneFirmWare.h"
+#include "shell/WebEndpoints.h"
 #include "update/EchoClient.h"
 #include "update/ProgramLauncher.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 namespace {
 
-bool save(QWidget *window, const QDir &outDir)
+// Every device answers, so the Update Device dialog can show its second page.
+class AnsweringEchoClient : public EchoClient
 {
-    window->show();
-    QApplication::processEvents();
-    const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
-                                                        : window->objectName();
-    const QString path = outDir.filePath(name + QStringLiteral(".png"));
-    const bool ok = window->grab().save(path);
-    QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << QDir::toNativeSeparators(path) << '\n';
-    return ok;
+public:
+    QString send(quint32, const QByteArray &data) override
+    {
+        m_bytes = int(data.size()) + 8;
+        return QString();
+    }
+    EchoState poll() override { return {EchoState::Kind::Replied, m_bytes, QString()}; }
+
+private:
+    int m_bytes = 0;
+};
+
+bool isInput(const QWidget *widget)
+{
+    return qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
+        || qobject_cast<const QComboBox *>(widget);
+}
+
+// Why a self-placed text (a label or a check box) is cut or in the way; empty
+// when it shows whole.
+QString textMisfit(const QWidget *control)
+{
+    if (control->sizeHint().width() > control->width())
+        return QStringLiteral("text wider than its control");
+    const QWidget *parent = control->parentWidget();
+    if (control->geometry().right() >= parent->width())
+        return QStringLiteral("runs past the edge of %1").arg(parent->objectName());
+    const QRect area = control->geometry();
+    for (const QWidget *other : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (other == control || !other->isVisible())
+            continue;
+        if (isInput(other) && other->geometry().intersects(area))
+            return QStringLiteral("covers %1").arg(other->objectName());
+        // A frame drawn around texts must hold them.
+        const bool frame = !isInput(other) && !qobject_cast<const QLabel *>(other);
+        if (frame && other->geometry().contains(area.topLeft()) && !other->geometry().contains(area))
+            return QStringLiteral("runs out of %1").arg(other->objectName());
+    }
+    return QString();
+}
+
+// Why `control` cuts its text or hides other controls behind it; empty when it
+// shows its text whole. Windows never grow and controls never move, so a text
+// that does not fit is the translation's to shorten.
+QString misfit(const QWidget *control)
+{
+    const QFontMetrics metrics = control->fontMetrics();
+    if (const auto *button = qobject_cast<const ImageButton *>(control)) {
+        if (!button->text().isEmpty() && metrics.horizontalAdvance(button->text()) > button->captionRect().width())
+            return QStringLiteral("caption wider than its button");
+    } else if (const auto *box = qobject_cast<const QGroupBox *>(control)) {
+        if (metrics.horizontalAdvance(box->title()) + 24 > box->width())
+            return QStringLiteral("title wider than its group");
+    } else if (const auto *tabs = qobject_cast<const QTabWidget *>(control)) {
+        if (tabs->tabBar()->sizeHint().width() > tabs->width())
+            return QStringLiteral("tabs wider than their pages");
+    } else if (qobject_cast<const QLabel *>(control) || qobject_cast<const QCheckBox *>(control)) {
+        return textMisfit(control);
+    }
+    return QString();
+}
+
+QString shownText(const QWidget *control)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->text();
+    if (const auto *label = qobject_cast<const QLabel *>(control))
+        return label->text();
+    if (const auto *box = qobject_cast<const QGroupBox *>(control))
+        return box->title();
+    return QString();
+}
+
+class Shooter
+{
+public:
+    explicit Shooter(const QDir &outDir) : m_outDir(outDir) {}
+
+    void save(QWidget *window, const QString &state = QString())
+    {
+        window->show();
+        QApplication::processEvents();
+        QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                      : window->objectName();
+        if (!state.isEmpty())
+            name += u'-' + state;
+        const QString path = m_outDir.filePath(name + QStringLiteral(".png"));
+        const bool saved = window->grab().save(path);
+        QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << QDir::toNativeSeparators(path) << '\n';
+        m_ok = m_ok && saved;
+        for (const QWidget *control : window->findChildren<QWidget *>()) {
+            const QString problem = control->isVisible() ? misfit(control) : QString();
+            if (problem.isEmpty())
+                continue;
+            QTextStream(stderr) << name << ": " << control->objectName() << " \"" << shownText(control)
+                                << "\": " << problem << '\n';
+            m_ok = false;
+        }
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    QDir m_outDir;
+    bool m_ok = true;
+};
+
+template <typename T>
+T *child(QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QLatin1String(name));
+    if (!found)
+        qFatal("%s has no %s", qPrintable(window->objectName()), name);
+    return found;
+}
+
+void prepareAppFolder(const QDir &appDir, const QString &language, const QString &configuration)
+{
+    appDir.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    appDir.mkpath(QStringLiteral("LANGUAGE"));
+    const QDir shipped(QStringLiteral(TALVERO_LANGUAGES_DIR));
+    for (const QString &file : shipped.entryList(QDir::Files))
+        QFile::copy(shipped.filePath(file), appDir.filePath(QStringLiteral("LANGUAGE/") + file));
+    Settings settings;
+    settings.language = language;
+    settings.projectName = configuration;
+    QFile file(appDir.filePath(QStringLiteral("Talvero.xml")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(SettingsFile::toXml(settings)) < 0)
+        qFatal("cannot write %s", qPrintable(file.fileName()));
+}
+
+void showDialogStates(Shooter &shooter, const QString &name, QDialog *dialog, const AppContext &context)
+{
+    if (name == QLatin1String("FSoftOptions")) {
+        child<QTabWidget>(dialog, "PageControl")->setCurrentIndex(1);
+        child<LinkLabel>(dialog, "LL_Check_Update")->setLink(WebEndpoints::downloadPage(), context.text(65));
+        child<LinkLabel>(dialog, "LL_Check_Update")->show();
+        shooter.save(dialog, QStringLiteral("connection"));
+    } else if (name == QLatin1String("FBootTCP")) {
+        const char *octets[][2] = {{"E_IP1", "127"}, {"E_IP2", "0"}, {"E_IP3", "0"}, {"E_IP4", "1"}};
+        for (const auto &[octet, value] : octets)
+            child<QLineEdit>(dialog, octet)->setText(QLatin1String(value));
+        child<QAbstractButton>(dialog, "Btn_Ping")->click();
+        shooter.save(dialog, QStringLiteral("found"));
+        child<QAbstractButton>(dialog, "Btn_Next")->click();
+        shooter.save(dialog, QStringLiteral("options"));
+    }
 }
 
 } // namespace
@@ -34,33 +188,52 @@ bool save(QWidget *window, const QDir &outDir)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        QTextStream(stderr) << "usage: talvero-screenshots OUTPUT_DIR\n";
+    QStringList arguments = QApplication::arguments().mid(1);
+    QString language = QStringLiteral("English");
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("--language")) {
+        language = arguments[1];
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1) {
+        QTextStream(stderr) << "usage: talvero-screenshots [--language NAME] OUTPUT_DIR\n";
         return 2;
     }
-    QDir outDir(QString::fromLocal8Bit(argv[1]));
+    QDir outDir(arguments[0]);
     if (!outDir.mkpath(QStringLiteral("."))) {
         QTextStream(stderr) << "cannot create " << outDir.path() << '\n';
         return 1;
     }
-    QTemporaryDir appDir;
-    QDir(appDir.path()).mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
-    QDir(appDir.path()).mkpath(QStringLiteral("LANGUAGE"));
-    for (const char *language : {"English", "Deutsch", "Italiano"}) {
-        QFile file(appDir.filePath(QStringLiteral("LANGUAGE/%1.lng").arg(QLatin1String(language))));
-        if (file.open(QIODevice::WriteOnly))
-            file.write("; a language file\r\n");
+    if (!QFileInfo::exists(QStringLiteral(TALVERO_LANGUAGES_DIR "/") + language + QStringLiteral(".lng"))) {
+        QTextStream(stderr) << "no shipped language " << language << '\n';
+        return 2;
     }
-    AppContext context(appDir.path());
-    QtPrompter prompter;
-    const std::unique_ptr<EchoClient> echoClient = createSystemEchoClient();
-    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
-    TFTalveroneFirmWare mainWindow(context, {prompter, [] { return false; }, echoClient.get(), launcher.get()});
 
-    bool ok = save(&mainWindow, outDir);
+    Shooter shooter(outDir);
+    QtPrompter prompter;
+    AnsweringEchoClient echoClient;
+    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+    const TFTalveroneFirmWare::Services services{prompter, [] { return false; }, &echoClient, launcher.get()};
+
+    // A first start, and every dialog as it opens.
+    QTemporaryDir firstDir;
+    prepareAppFolder(QDir(firstDir.path()), language, QString());
+    AppContext first(firstDir.path());
+    TFTalveroneFirmWare mainWindow(first, services);
+    shooter.save(&mainWindow);
     for (QDialog *dialog : mainWindow.dialogs()) {
-        ok = save(dialog, outDir) && ok;
+        shooter.save(dialog);
+        showDialogStates(shooter, dialog->objectName(), dialog, first);
         dialog->hide();
     }
-    return ok ? 0 : 1;
+    mainWindow.hide();
+
+    // A later start: a configuration open and a newer version announced.
+    QTemporaryDir laterDir;
+    prepareAppFolder(QDir(laterDir.path()), language, QStringLiteral("Plant A"));
+    AppContext later(laterDir.path());
+    TFTalveroneFirmWare laterWindow(later, services);
+    child<LinkLabel>(&laterWindow, "LL_Update")->setLink(WebEndpoints::downloadPage(), later.text(16));
+    child<LinkLabel>(&laterWindow, "LL_Update")->show();
+    shooter.save(&laterWindow, QStringLiteral("open"));
+    return shooter.ok() ? 0 : 1;
 }

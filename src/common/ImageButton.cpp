@@ -66,6 +66,27 @@ QSize ImageButton::sizeHint() const
     return QSize(110, 28);
 }
 
+ImageButton::Layout ImageButton::layout() const
+{
+    // A tiny button (the 11-pixel collapse and expand buttons) is all glyph.
+    const int glyphSize = m_glyph.isEmpty() ? 0 : (height() <= 16 ? height() : qMin(height() - 8, 32));
+    const int gap = 8;
+    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
+    // A centred caption centres glyph and text together; a left one starts at the edge.
+    int left = 6;
+    if (text().isEmpty())
+        left = (width() - glyphSize) / 2;
+    else if (m_captionAlignment & Qt::AlignHCenter)
+        left = qMax(2, (width() - glyphSize - (glyphSize > 0 ? gap : 0) - textWidth) / 2);
+    Layout parts;
+    if (glyphSize > 0) {
+        parts.glyph = QRect(left, (height() - glyphSize) / 2, glyphSize, glyphSize);
+        left = parts.glyph.right() + 1 + gap;
+    }
+    parts.caption = QRect(left, 0, width() - left - 2, height());
+    return parts;
+}
+
 void ImageButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -81,30 +102,18 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(frame, 3, 3);
     }
 
-    // A tiny button (the 11-pixel collapse and expand buttons) is all glyph.
-    const int glyphSize = m_glyph.isEmpty() ? 0 : (height() <= 16 ? height() : qMin(height() - 8, 32));
-    const int gap = 8;
-    const int textWidth = text().isEmpty() ? 0 : fontMetrics().horizontalAdvance(text());
-    // A centred caption centres glyph and text together; a left one starts at the edge.
-    int left = 6;
-    if (text().isEmpty())
-        left = (width() - glyphSize) / 2;
-    else if (m_captionAlignment & Qt::AlignHCenter)
-        left = qMax(2, (width() - glyphSize - (glyphSize > 0 ? gap : 0) - textWidth) / 2);
-    if (glyphSize > 0) {
-        const QRect glyphRect(left, (height() - glyphSize) / 2, glyphSize, glyphSize);
+    const Layout parts = layout();
+    if (!parts.glyph.isEmpty()) {
         if (!isEnabled())
             painter.setOpacity(0.35);
-        painter.drawPixmap(glyphRect, glyphPixmap(m_glyph, glyphSize, devicePixelRatio()));
+        painter.drawPixmap(parts.glyph, glyphPixmap(m_glyph, parts.glyph.width(), devicePixelRatio()));
         painter.setOpacity(1.0);
-        left = glyphRect.right() + 1 + gap;
     }
     if (text().isEmpty())
         return;
-    const QRect textRect(left, 0, width() - left - 2, height());
     painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
-    painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    painter.drawText(parts.caption, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
 }
 
 void ImageButton::enterEvent(QEnterEvent *event)

@@ -32,6 +32,8 @@ public:
     bool isHovered() const { return m_hovered; }
 
     QSize sizeHint() const override;
+    // The room the caption is drawn in; a longer caption is cut at its right edge.
+    QRect captionRect() const { return layout().caption; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -39,6 +41,12 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    struct Layout
+    {
+        QRect glyph; // empty without a glyph
+        QRect caption;
+    };
+    Layout layout() const;
     static QPixmap glyphPixmap(const QString &name, int size, qreal pixelRatio);
 
     QString m_glyph;
