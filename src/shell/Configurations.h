@@ -25,8 +25,9 @@ QString notValidMessage();
 // that is not a plain folder name (it would leave PROJECTS); a folder of that
 // name that already exists (in whatever letter case the file system treats as
 // the same); a folder that cannot be created, or whose bin folder cannot be (it
-// is then removed again, so nothing is left half-made).
-CreateResult create(const QString &projectsDir, const QString &name);
+// is then removed again, so nothing is left half-made). For a folder that
+// cannot be created, `systemReason` receives the system's text.
+CreateResult create(const QString &projectsDir, const QString &name, QString *systemReason = nullptr);
 
 // The names of the configurations: every folder in `projectsDir` except hidden
 // ones, in the order the file system lists them.
