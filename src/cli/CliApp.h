@@ -87,7 +87,8 @@ private:
     int cmdImport(QCommandLineParser &parser);
     struct ImportRow;
     std::optional<QList<ImportRow>> importPlan(const QString &source, const QByteArray &bytes);
-    bool writeImport(const QList<ImportRow> &rows);
+    bool writeImport(const QString &source, const QList<ImportRow> &rows);
+    static QString importRefusal(const QString &source, int line, const QString &name, const QString &message);
     int cmdCheck(QCommandLineParser &parser);
 
     // The files made from the parameters.

@@ -72,7 +72,7 @@ int CliApp::cmdImport(QCommandLineParser &parser)
     const std::optional<QList<ImportRow>> rows = importPlan(inputName(source), *bytes);
     if (!rows)
         return Failed;
-    if (!parser.isSet(QStringLiteral("dry-run")) && !writeImport(*rows))
+    if (!parser.isSet(QStringLiteral("dry-run")) && !writeImport(inputName(source), *rows))
         return Failed;
     for (const ImportRow &row : *rows)
         m_out << shown(m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml")) << '\n';
@@ -81,9 +81,12 @@ int CliApp::cmdImport(QCommandLineParser &parser)
 
 std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source, const QByteArray &bytes)
 {
+    const auto refuseHeader = [&](const QString &message) {
+        fail(QStringLiteral("%1 line 1: %2").arg(source, message));
+        return std::nullopt;
+    };
     const auto refuse = [&](int line, const QString &name, const QString &message) {
-        const QString where = name.isNull() ? QString() : QStringLiteral(" (%1)").arg(name);
-        fail(QStringLiteral("%1 line %2%3: %4").arg(source).arg(line).arg(where, message));
+        fail(importRefusal(source, line, name, message));
         return std::nullopt;
     };
     QString error;
@@ -96,13 +99,13 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         return std::nullopt;
     }
     if (records->isEmpty() || records->constFirst().fields.value(0) != configurationColumn)
-        return refuse(1, QString(), QStringLiteral("the header must begin with \"configuration\""));
+        return refuseHeader(QStringLiteral("the header must begin with \"configuration\""));
     const QStringList header = records->constFirst().fields;
     for (qsizetype column = 1; column < header.size(); ++column) {
         if (!ParGenDocument::findElement(header[column]))
-            return refuse(1, QString(), QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
+            return refuseHeader(QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
         if (header.indexOf(header[column]) != column)
-            return refuse(1, QString(), QStringLiteral("%1 is named twice.").arg(header[column]));
+            return refuseHeader(QStringLiteral("%1 is named twice.").arg(header[column]));
     }
 
     QList<ImportRow> rows;
@@ -145,7 +148,12 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
     return rows;
 }
 
-bool CliApp::writeImport(const QList<ImportRow> &rows)
+QString CliApp::importRefusal(const QString &source, int line, const QString &name, const QString &message)
+{
+    return QStringLiteral("%1 line %2 (%3): %4").arg(source).arg(line).arg(name, message);
+}
+
+bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
 {
     // What was there before each write, to put back when a later one fails.
     struct Undo
@@ -175,7 +183,7 @@ bool CliApp::writeImport(const QList<ImportRow> &rows)
             QString reason;
             const auto created = Configurations::create(m_context->projectsDir(), row.name, &reason);
             if (created != Configurations::CreateResult::Created) {
-                fail(QStringLiteral("%1 (line %2): %3").arg(row.name).arg(row.line).arg(creationRefusal(int(created), reason)));
+                fail(importRefusal(source, row.line, row.name, creationRefusal(int(created), reason)));
                 return rollBack();
             }
             step.createdFolder = folder;
@@ -185,7 +193,7 @@ bool CliApp::writeImport(const QList<ImportRow> &rows)
         undo << step;
         const WriteResult written = ParGenDocument::save(step.parGen, row.values);
         if (!written) {
-            fail(QStringLiteral("%1 (line %2): %3").arg(row.name).arg(row.line).arg(written.error));
+            fail(importRefusal(source, row.line, row.name, written.error));
             return rollBack();
         }
     }

@@ -23,15 +23,21 @@ QString CliRun::message() const
     return err.endsWith(u'\n') ? err.chopped(1) : err;
 }
 
-CliRun runCliBare(const QStringList &arguments)
+CliRun runCliBare(const QStringList &arguments) { return runCliBare(arguments, QByteArray()); }
+
+CliRun runCliBare(const QStringList &arguments, const QByteArray &input, const QString &outputFile)
 {
     QProcess process;
     process.setProgram(QStringLiteral(TALVERO_CLI));
     process.setArguments(arguments);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
     if (!process.waitForStarted())
         return {};
+    process.write(input);
+    process.closeWriteChannel();
     if (finished.isEmpty() && !finished.wait(runLimitMs)) {
         process.kill();
         process.waitForFinished();
@@ -47,7 +53,12 @@ CliRun runCliBare(const QStringList &arguments)
 
 CliRun runCli(const TestAppDir &app, const QStringList &arguments)
 {
-    return runCliBare(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments);
+    return runCli(app, arguments, QByteArray());
+}
+
+CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteArray &input, const QString &outputFile)
+{
+    return runCliBare(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments, input, outputFile);
 }
 
 QString shownPath(const TestAppDir &app, const QString &relative)

@@ -23,6 +23,11 @@ struct CliRun
 CliRun runCli(const TestAppDir &app, const QStringList &arguments);
 // The same without the application folder option.
 CliRun runCliBare(const QStringList &arguments);
+// The same with `input` on standard input and, if given, standard output sent to
+// the file `outputFile`.
+CliRun runCliBare(const QStringList &arguments, const QByteArray &input, const QString &outputFile = {});
+CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteArray &input,
+              const QString &outputFile = {});
 
 // A configuration's path below the application folder, as the tool shows it.
 QString shownPath(const TestAppDir &app, const QString &relative);
