@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTextStream>
 
 namespace {
@@ -89,19 +90,23 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         fail(importRefusal(source, line, name, message));
         return std::nullopt;
     };
+    QStringDecoder utf8(QStringDecoder::Utf8); // leaves out a byte-order mark
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return refuseHeader(QStringLiteral("the file is not UTF-8 text"));
     QString error;
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
     const std::optional<QList<CliText::CsvRecord>> records = CliText::parseCsv(text, &error);
     if (!records) {
         fail(QStringLiteral("%1 %2").arg(source, error));
         return std::nullopt;
     }
-    if (records->isEmpty() || records->constFirst().fields.value(0) != configurationColumn)
-        return refuseHeader(QStringLiteral("the header must begin with \"configuration\""));
-    const QStringList header = records->constFirst().fields;
-    for (qsizetype column = 1; column < header.size(); ++column) {
+    const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
+    const qsizetype nameColumn = header.indexOf(configurationColumn);
+    if (nameColumn < 0)
+        return refuseHeader(QStringLiteral("the header has no column \"configuration\""));
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (column == nameColumn)
+            continue;
         if (!ParGenDocument::findElement(header[column]))
             return refuseHeader(QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
         if (header.indexOf(header[column]) != column)
@@ -114,7 +119,7 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         const CliText::CsvRecord &record = records->at(index);
         ImportRow row;
         row.line = record.line;
-        row.name = record.fields.value(0);
+        row.name = record.fields.value(nameColumn);
         if (record.fields.size() != header.size())
             return refuse(row.line, row.name, QStringLiteral("%1 fields where the header has %2.")
                                                   .arg(record.fields.size())
@@ -137,7 +142,9 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         } else {
             row.values = ParGenValues::noFileDefaults();
         }
-        for (qsizetype column = 1; column < header.size(); ++column) {
+        for (qsizetype column = 0; column < header.size(); ++column) {
+            if (column == nameColumn)
+                continue;
             if (const std::optional<QString> refusal = applyValue(row.values, header[column], record.fields[column]))
                 return refuse(row.line, row.name, *refusal);
         }

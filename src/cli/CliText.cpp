@@ -1,20 +1,26 @@
 #include "CliText.h"
 
 namespace CliText {
+namespace {
 
-QString escapeValue(const QString &value)
+enum class Escape { LineBreaks, Blanks };
+
+QString escaped(const QString &value, Escape what)
 {
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
         case u'\\': escaped += QLatin1String("\\\\"); break;
-        case u' ': escaped += QLatin1String("\\s"); break;
         case u'\t': escaped += QLatin1String("\\t"); break;
         case u'\n': escaped += QLatin1String("\\n"); break;
         case u'\r': escaped += QLatin1String("\\r"); break;
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            if (what == Escape::LineBreaks)
+                escaped += c;
+            else if (c == u' ')
+                escaped += QLatin1String("\\s");
+            else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
                 escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
             else
                 escaped += c;
@@ -22,6 +28,12 @@ QString escapeValue(const QString &value)
     }
     return escaped;
 }
+
+} // namespace
+
+QString escapeValue(const QString &value) { return escaped(value, Escape::Blanks); }
+
+QString escapeTabular(const QString &text) { return escaped(text, Escape::LineBreaks); }
 
 std::optional<QString> unescapeValue(const QString &text)
 {

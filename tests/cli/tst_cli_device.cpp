@@ -96,7 +96,7 @@ void CliDeviceTest::checkVersion()
     const QJsonObject answer = QJsonDocument::fromJson(json.outBytes).object();
     QCOMPARE(answer.value("newer").toBool(), lines.size() == 2);
     QCOMPARE(answer.value("message").toString(), lines.first());
-    QCOMPARE(answer.value("downloadPage"), lines.size() == 2 ? QJsonValue(download) : QJsonValue());
+    QCOMPARE(answer.value("downloadPage"), lines.size() == 2 ? QJsonValue(lines[1]) : QJsonValue());
 }
 
 void CliDeviceTest::checkVersionCouldNotAsk_data()

@@ -238,14 +238,15 @@ void CliFleetTest::importRefusals_data()
     QTest::newRow("a configuration twice") << head + "Plant B,9,0\r\nPlant B,9,0\r\n"
                                            << "line 3 (Plant B): the configuration has a row already.";
     QTest::newRow("too few fields") << head + "Plant B,9\r\n" << "line 2 (Plant B): 2 fields where the header has 3.";
-    QTest::newRow("no header") << QByteArray("Plant B,9,0\r\n") << "line 1: the header must begin with \"configuration\"";
-    QTest::newRow("an empty file") << QByteArray() << "line 1: the header must begin with \"configuration\"";
+    QTest::newRow("no header") << QByteArray("Plant B,9,0\r\n") << "line 1: the header has no column \"configuration\"";
+    QTest::newRow("an empty file") << QByteArray() << "line 1: the header has no column \"configuration\"";
     QTest::newRow("an unknown column") << QByteArray("configuration,PROFINET_IP5\r\n")
                                        << "line 1: PROFINET_IP5 is no element of the parameter document.";
     QTest::newRow("a column twice") << QByteArray("configuration,PROFINET_IP4,PROFINET_IP4\r\n")
                                     << "line 1: PROFINET_IP4 is named twice.";
     QTest::newRow("an open quote") << head + "\"Plant B,9,0\r\n" << "line 2: a quote is never closed";
     QTest::newRow("text after a quote") << head + "\"Plant\"B,9,0\r\n" << "line 2: text after a closing quote";
+    QTest::newRow("not UTF-8") << head + "Pl\xE4nt,9,0\r\n" << "line 1: the file is not UTF-8 text";
     QTest::newRow("a malformed document") << head + "Broken,9,0\r\n" << "line 2 (Broken): ";
 }
 

@@ -333,7 +333,7 @@ void CliParametersTest::showKeepsWhatTheDialogShows()
     QCOMPARE(lines.size(), 23);
     QCOMPARE(lines[0], QStringLiteral("PROFINET_IP1=abc"));
     QCOMPARE(lines[13], QStringLiteral("PROFINET_PORT=34964"));
-    QCOMPARE(lines[14], QStringLiteral("PROFINET_NAME_STA=A Name Longer Than Thirty-One Characters"));
+    QCOMPARE(lines[14], QStringLiteral("PROFINET_NAME_STA=A\\sName\\sLonger\\sThan\\sThirty-One\\sCharacters"));
     QCOMPARE(lines[18], QStringLiteral("MODBUS_SLAVE_BAUDRATE=-1"));
     // A saved document without the option reads it as clear.
     QCOMPARE(lines[22], QStringLiteral("MODBUS_SLAVE_READ_INPUT_REG=0"));
