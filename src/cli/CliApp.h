@@ -87,6 +87,8 @@ private:
     int cmdImport(QCommandLineParser &parser);
     struct ImportRow;
     std::optional<QList<ImportRow>> importPlan(const QString &source, const QByteArray &bytes);
+    // Fills one row's values from its fields; the refusal when it cannot be written.
+    std::optional<QString> planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields);
     bool writeImport(const QString &source, const QList<ImportRow> &rows);
     static QString importRefusal(const QString &source, int line, const QString &name, const QString &message);
     int cmdCheck(QCommandLineParser &parser);

@@ -26,6 +26,23 @@ constexpr qint64 maxImportSize = 64 * 1024 * 1024;
 const QString configurationColumn = QStringLiteral("configuration");
 const QLatin1String csvLineEnd("\r\n");
 
+// What is wrong with an import's header: it names the configuration column once
+// and nothing but elements besides.
+QString headerRefusal(const QStringList &header, qsizetype nameColumn)
+{
+    if (nameColumn < 0)
+        return QStringLiteral("the header has no column \"configuration\"");
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (column == nameColumn)
+            continue;
+        if (!ParGenDocument::findElement(header[column]))
+            return QStringLiteral("%1 is no element of the parameter document.").arg(header[column]);
+        if (header.indexOf(header[column]) != column)
+            return QStringLiteral("%1 is named twice.").arg(header[column]);
+    }
+    return QString();
+}
+
 } // namespace
 
 // One row of an import, checked and ready to be written.
@@ -102,16 +119,8 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
     }
     const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
     const qsizetype nameColumn = header.indexOf(configurationColumn);
-    if (nameColumn < 0)
-        return refuseHeader(QStringLiteral("the header has no column \"configuration\""));
-    for (qsizetype column = 0; column < header.size(); ++column) {
-        if (column == nameColumn)
-            continue;
-        if (!ParGenDocument::findElement(header[column]))
-            return refuseHeader(QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
-        if (header.indexOf(header[column]) != column)
-            return refuseHeader(QStringLiteral("%1 is named twice.").arg(header[column]));
-    }
+    if (const QString refusal = headerRefusal(header, nameColumn); !refusal.isEmpty())
+        return refuseHeader(refusal);
 
     QList<ImportRow> rows;
     QSet<QString> seen;
@@ -124,35 +133,40 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
             return refuse(row.line, row.name, QStringLiteral("%1 fields where the header has %2.")
                                                   .arg(record.fields.size())
                                                   .arg(header.size()));
-        if (row.name.isEmpty())
-            return refuse(row.line, row.name, m_context->text(int(Configurations::CreateResult::EmptyName)));
-        if (!isPlainFileName(row.name))
-            return refuse(row.line, row.name, m_context->text(int(Configurations::CreateResult::CannotCreate)));
         if (seen.contains(row.name))
             return refuse(row.line, row.name, QStringLiteral("the configuration has a row already."));
         seen << row.name;
-
-        row.create = !QFileInfo(m_context->projectDirOf(row.name)).isDir();
-        if (!row.create) {
-            const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
-            const ParGenDocument::LoadResult loaded = ParGenDocument::load(parGen);
-            if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-                return refuse(row.line, row.name, QStringLiteral("%1: %2").arg(shown(parGen), loaded.error));
-            row.values = loaded.values;
-        } else {
-            row.values = ParGenValues::noFileDefaults();
-        }
-        for (qsizetype column = 0; column < header.size(); ++column) {
-            if (column == nameColumn)
-                continue;
-            if (const std::optional<QString> refusal = applyValue(row.values, header[column], record.fields[column]))
-                return refuse(row.line, row.name, *refusal);
-        }
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
-            return refuse(row.line, row.name, m_context->text(*failure));
+        if (const std::optional<QString> refusal = planImportRow(row, header, record.fields))
+            return refuse(row.line, row.name, *refusal);
         rows << row;
     }
     return rows;
+}
+
+std::optional<QString> CliApp::planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields)
+{
+    if (row.name.isEmpty())
+        return m_context->text(int(Configurations::CreateResult::EmptyName));
+    if (!isPlainFileName(row.name))
+        return m_context->text(int(Configurations::CreateResult::CannotCreate));
+    row.create = !QFileInfo(m_context->projectDirOf(row.name)).isDir();
+    row.values = ParGenValues::noFileDefaults();
+    if (!row.create) {
+        const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
+        const ParGenDocument::LoadResult loaded = ParGenDocument::load(parGen);
+        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
+            return QStringLiteral("%1: %2").arg(shown(parGen), loaded.error);
+        row.values = loaded.values;
+    }
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (header[column] == configurationColumn)
+            continue;
+        if (const std::optional<QString> refusal = applyValue(row.values, header[column], fields[column]))
+            return refusal;
+    }
+    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
+        return m_context->text(*failure);
+    return std::nullopt;
 }
 
 QString CliApp::importRefusal(const QString &source, int line, const QString &name, const QString &message)
