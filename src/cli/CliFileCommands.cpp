@@ -77,7 +77,18 @@ std::optional<QByteArray> CliApp::readInput(const QString &path, qint64 limit, c
             return std::nullopt;
         }
     }
-    const QByteArray bytes = file.read(limit + 1);
+    // A pipe hands over what it holds so far: read on to its end or past the limit.
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const QByteArray chunk = file.read(limit + 1 - bytes.size());
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
+    if (file.error() != QFileDevice::NoError) {
+        fail(QStringLiteral("%1: %2").arg(inputName(path), file.errorString()));
+        return std::nullopt;
+    }
     if (bytes.size() > limit) {
         fail(QStringLiteral("%1: more than %2 bytes, far too large for %3.").arg(inputName(path)).arg(limit).arg(tooLargeFor));
         return std::nullopt;
