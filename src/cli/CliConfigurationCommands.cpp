@@ -1,4 +1,5 @@
 #include "CliApp.h"
+#include "CliText.h"
 
 #include "context/AppContext.h"
 #include "common/XmlValues.h"
@@ -6,6 +7,8 @@
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTextStream>
 
 namespace {
@@ -23,16 +26,28 @@ int CliApp::cmdNew(QCommandLineParser &parser)
     const QString name = parser.positionalArguments().constFirst();
     // The configurator creates its folders when it starts.
     m_context->createAppFolders();
-    const auto result = Configurations::create(m_context->projectsDir(), name);
+    QString reason;
+    const auto result = Configurations::create(m_context->projectsDir(), name, &reason);
     if (result != Configurations::CreateResult::Created)
-        return fail(m_context->text(static_cast<int>(result)));
+        return fail(creationRefusal(static_cast<int>(result), reason));
     m_out << shown(m_context->projectDirOf(name)) << '\n';
     return Success;
 }
 
-int CliApp::cmdList(QCommandLineParser &)
+QString CliApp::creationRefusal(int stringIndex, const QString &systemReason) const
 {
-    for (const QString &name : Configurations::Load_Existing_Configuration(m_context->projectsDir()))
+    const QString text = m_context->text(stringIndex);
+    return systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, systemReason);
+}
+
+int CliApp::cmdList(QCommandLineParser &parser)
+{
+    const QStringList names = Configurations::Load_Existing_Configuration(m_context->projectsDir());
+    if (parser.isSet(QStringLiteral("json"))) {
+        printJson(QJsonArray::fromStringList(names));
+        return Success;
+    }
+    for (const QString &name : names)
         m_out << name << '\n';
     return Success;
 }
@@ -44,8 +59,15 @@ int CliApp::cmdShow(QCommandLineParser &parser)
     const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
     if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
         return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+    if (parser.isSet(QStringLiteral("json"))) {
+        QJsonObject object;
+        for (const ParGenDocument::Element &element : ParGenDocument::elements())
+            object.insert(element.name, ParGenDocument::text(loaded.values, element));
+        printJson(object);
+        return Success;
+    }
     for (const ParGenDocument::Element &element : ParGenDocument::elements())
-        m_out << element.name << '=' << ParGenDocument::text(loaded.values, element) << '\n';
+        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded.values, element)) << '\n';
     return Success;
 }
 
@@ -73,7 +95,7 @@ int CliApp::cmdSet(QCommandLineParser &parser)
         return fail(m_context->text(*failure));
     const WriteResult written = ParGenDocument::save(m_context->parGenPath(), values);
     if (!written)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), written.error));
+        return fail(written.error);
     m_out << shown(m_context->parGenPath()) << '\n';
     return Success;
 }
@@ -82,20 +104,35 @@ int CliApp::applyAssignment(ParGenValues &values, const QString &assignment)
 {
     const qsizetype equals = assignment.indexOf(u'=');
     const QString name = assignment.left(equals);
-    const QString value = assignment.mid(equals + 1);
+    const std::optional<QString> value = CliText::unescapeValue(assignment.mid(equals + 1));
+    if (!value)
+        return fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, \\t, \\n, "
+                                   "\\r, \\xHH.")
+                        .arg(name, assignment.mid(equals + 1)));
+    if (const std::optional<QString> refusal = applyValue(values, name, *value))
+        return fail(*refusal);
+    return Success;
+}
+
+std::optional<QString> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
+{
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
-        return fail(QStringLiteral("%1 is no element of the parameter document.").arg(name));
+        return QStringLiteral("%1 is no element of the parameter document.").arg(name);
     if (!isXmlText(value))
-        return fail(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
+        return QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name);
+    const bool fixed = std::holds_alternative<std::monostate>(element->field);
+    // The port is written back as show prints it; it is no setting.
+    if (fixed && value == ParGenDocument::fixedPort)
+        return std::nullopt;
+    if (fixed)
+        return QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort);
     const std::optional<QString> stored = ParGenDocument::storedText(*element, value);
     if (stored) {
         ParGenDocument::setText(values, *element, *stored);
-        return Success;
+        return std::nullopt;
     }
     if (element->list)
-        return fail(QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list)));
-    if (std::holds_alternative<std::monostate>(element->field))
-        return fail(QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort));
-    return fail(QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value));
+        return QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list));
+    return QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value);
 }

@@ -11,6 +11,7 @@
 #include "update/UpdateCommand.h"
 
 #include <QCommandLineParser>
+#include <QJsonObject>
 #include <QTextStream>
 
 int CliApp::cmdCheckVersion(QCommandLineParser &parser)
@@ -24,11 +25,21 @@ int CliApp::cmdCheckVersion(QCommandLineParser &parser)
                              .arg(address));
         server = *given;
     }
-    // Every failure of the check counts as "no update", as in the options dialog.
-    if (VersionCheck::Check_Version(server))
-        m_out << m_context->text(65) << '\n' << WebEndpoints::downloadPage().toString() << '\n';
-    else
-        m_out << m_context->text(66) << '\n';
+    // Unlike the window, a pipeline must tell "no newer version" from "could not ask".
+    const VersionCheck::Answer answer = VersionCheck::ask(server);
+    if (!answer.asked)
+        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.failure));
+    const QString message = m_context->text(answer.newer ? 65 : 66);
+    const QString page = WebEndpoints::downloadPage().toString();
+    if (parser.isSet(QStringLiteral("json"))) {
+        printJson(QJsonObject{{QStringLiteral("newer"), answer.newer},
+                              {QStringLiteral("message"), message},
+                              {QStringLiteral("downloadPage"), answer.newer ? QJsonValue(page) : QJsonValue()}});
+        return Success;
+    }
+    m_out << message << '\n';
+    if (answer.newer)
+        m_out << page << '\n';
     return Success;
 }
 

@@ -1,4 +1,5 @@
 #include "CliApp.h"
+#include "CliText.h"
 
 #include "context/AppContext.h"
 #include "lang/DefaultStrings.h"
@@ -9,22 +10,6 @@
 #include <QTextStream>
 
 namespace {
-
-QString escapeTabular(const QString &text)
-{
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'\\': escaped += QLatin1String("\\\\"); break;
-        case u'\t': escaped += QLatin1String("\\t"); break;
-        case u'\r': escaped += QLatin1String("\\r"); break;
-        case u'\n': escaped += QLatin1String("\\n"); break;
-        default: escaped += c;
-        }
-    }
-    return escaped;
-}
 
 // The loader trims blanks and control characters from both ends of a value
 // unless it stands between two pilcrows.
@@ -50,7 +35,7 @@ int CliApp::cmdStrings(QCommandLineParser &parser)
         return Success;
     }
     for (int index = 0; index < table.count(); ++index)
-        m_out << index << '\t' << escapeTabular(table[index]) << '\n';
+        m_out << index << '\t' << CliText::escapeTabular(table[index]) << '\n';
     return Success;
 }
 

@@ -5,9 +5,16 @@
 #include <QDir>
 #include <QTextStream>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <csignal>
+#endif
 
 int main(int argc, char *argv[])
 {
+#ifdef Q_OS_UNIX
+    // A closed pipe then fails the write, which the tool reports, instead of ending it unheard.
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvero-cli"));
     QTextStream out(stdout);

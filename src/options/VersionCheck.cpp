@@ -38,6 +38,18 @@ bool isSuccess(const QNetworkReply &reply)
     return reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
 }
 
+QString failureOf(const QNetworkReply &reply, bool tooLong, bool timedOut, int timeoutMs, qint64 maxBytes)
+{
+    if (tooLong)
+        return QStringLiteral("the reply is longer than %1 bytes").arg(maxBytes);
+    if (timedOut)
+        return QStringLiteral("no answer within %1 ms").arg(timeoutMs);
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && (status.toInt() < 200 || status.toInt() >= 300))
+        return QStringLiteral("the server answered with status %1").arg(status.toInt());
+    return reply.errorString();
+}
+
 } // namespace
 
 int Conv_Version(const QString &Ver_str)
@@ -81,7 +93,7 @@ QUrl requestUrl(const Server &server)
     return url;
 }
 
-std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
+std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes, QString *failure)
 {
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(plainGet(url));
@@ -108,7 +120,11 @@ std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxB
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    bool timedOut = false;
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        timedOut = true;
+        reply->abort();
+    });
     deadline.start(timeoutMs);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
@@ -116,18 +132,26 @@ std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxB
     bool ok = !tooLong && isSuccess(*reply);
     if (ok) {
         body += reply->read(maxBytes + 1 - body.size());
-        ok = body.size() <= maxBytes;
+        tooLong = body.size() > maxBytes;
+        ok = !tooLong;
     }
+    if (!ok && failure)
+        *failure = failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes);
     delete reply;
     if (!ok)
         return std::nullopt;
     return body;
 }
 
-bool Check_Version(const Server &server, int timeoutMs)
+Answer ask(const Server &server, int timeoutMs)
 {
-    const std::optional<QByteArray> body = fetchReply(requestUrl(server), timeoutMs);
-    return body && announcesNewerVersion(QString::fromUtf8(*body));
+    Answer answer;
+    const std::optional<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes, &answer.failure);
+    answer.asked = body.has_value();
+    answer.newer = body && announcesNewerVersion(QString::fromUtf8(*body));
+    return answer;
 }
+
+bool Check_Version(const Server &server, int timeoutMs) { return ask(server, timeoutMs).newer; }
 
 } // namespace VersionCheck

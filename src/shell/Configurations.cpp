@@ -22,8 +22,14 @@ bool isUsableName(const QString &name)
     return isPlainFileName(name) && isXmlText(name);
 }
 
-CreateResult create(const QString &projectsDir, const QString &name)
+CreateResult create(const QString &projectsDir, const QString &name, QString *systemReason)
 {
+    // Taken right after the failed call, before anything else can change it.
+    const auto failed = [systemReason] {
+        if (systemReason)
+            *systemReason = qt_error_string();
+        return CreateResult::CannotCreate;
+    };
     if (name.isEmpty())
         return CreateResult::EmptyName;
     // Checked before the folder test, so "." and ".." are refused like "a/b".
@@ -33,12 +39,13 @@ CreateResult create(const QString &projectsDir, const QString &name)
     if (QFileInfo(projects.filePath(name)).isDir())
         return CreateResult::AlreadyExists;
     if (!projects.mkdir(name))
-        return CreateResult::CannotCreate;
+        return failed();
     // Without its bin folder the configuration could never take its image: a
     // full disk must not leave such a half-made configuration behind.
     if (!QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"))) {
+        const CreateResult result = failed();
         projects.rmdir(name);
-        return CreateResult::CannotCreate;
+        return result;
     }
     return CreateResult::Created;
 }

@@ -30,8 +30,9 @@ bool isUsableName(const QString &name);
 // that is not usable (isUsableName); a folder of that
 // name that already exists (in whatever letter case the file system treats as
 // the same); a folder that cannot be created, or whose bin folder cannot be (it
-// is then removed again, so nothing is left half-made).
-CreateResult create(const QString &projectsDir, const QString &name);
+// is then removed again, so nothing is left half-made). For a folder that
+// cannot be created, `systemReason` receives the system's text.
+CreateResult create(const QString &projectsDir, const QString &name, QString *systemReason = nullptr);
 
 // The names of the configurations: every folder in `projectsDir` except hidden
 // ones and those whose names the settings file cannot hold, in the order the

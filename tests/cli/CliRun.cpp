@@ -25,21 +25,28 @@ QString CliRun::message() const
 
 QString cliProgram() { return QStringLiteral(TALVERO_CLI); }
 
-CliRun runCliBare(const QStringList &arguments)
+CliRun runCliBare(const QStringList &arguments) { return runCliBare(arguments, QByteArray()); }
+
+CliRun runCliBare(const QStringList &arguments, const QByteArray &input, const QString &outputFile)
 {
-    return runProgram(cliProgram(), arguments, QProcessEnvironment::systemEnvironment());
+    return runProgram(cliProgram(), arguments, QProcessEnvironment::systemEnvironment(), input, outputFile);
 }
 
-CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment)
+CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                  const QByteArray &input, const QString &outputFile)
 {
     QProcess process;
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessEnvironment(environment);
+    if (!outputFile.isEmpty())
+        process.setStandardOutputFile(outputFile);
     QSignalSpy finished(&process, &QProcess::finished);
     process.start();
     if (!process.waitForStarted())
         return {};
+    process.write(input);
+    process.closeWriteChannel();
     if (finished.isEmpty() && !finished.wait(runLimitMs)) {
         process.kill();
         process.waitForFinished();
@@ -55,7 +62,12 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QP
 
 CliRun runCli(const TestAppDir &app, const QStringList &arguments)
 {
-    return runCliBare(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments);
+    return runCli(app, arguments, QByteArray());
+}
+
+CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteArray &input, const QString &outputFile)
+{
+    return runCliBare(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments, input, outputFile);
 }
 
 QString shownPath(const TestAppDir &app, const QString &relative)

@@ -24,8 +24,14 @@ struct CliRun
 CliRun runCli(const TestAppDir &app, const QStringList &arguments);
 // The same without the application folder option.
 CliRun runCliBare(const QStringList &arguments);
+// The same with `input` on standard input and, if given, standard output sent to
+// the file `outputFile`.
+CliRun runCliBare(const QStringList &arguments, const QByteArray &input, const QString &outputFile = {});
+CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteArray &input,
+              const QString &outputFile = {});
 // Runs `program` (the built talvero-cli or a copy of it) in `environment`.
-CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment);
+CliRun runProgram(const QString &program, const QStringList &arguments, const QProcessEnvironment &environment,
+                  const QByteArray &input = {}, const QString &outputFile = {});
 // The built talvero-cli.
 QString cliProgram();
 

@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -24,6 +26,8 @@ class CliDeviceTest : public TestCase
 private slots:
     void checkVersion_data();
     void checkVersion();
+    void checkVersionCouldNotAsk_data();
+    void checkVersionCouldNotAsk();
     void checkVersionInTheSettingsLanguage();
 
     void updateDryRun_data();
@@ -70,7 +74,9 @@ void CliDeviceTest::checkVersion_data()
     QTest::newRow("newer") << 200 << QByteArray("Ver. 1.208") << QStringList{newer, download};
     QTest::newRow("same") << 200 << QByteArray("VER. 1.207") << QStringList{"No Update Available"};
     QTest::newRow("unknown to the server") << 200 << QByteArray(" ver. 0.000 ") << QStringList{"No Update Available"};
-    QTest::newRow("server error") << 500 << QByteArray("VER. 9.999") << QStringList{"No Update Available"};
+    QTest::newRow("an empty answer") << 204 << QByteArray() << QStringList{"No Update Available"};
+    QTest::newRow("the longest reply") << 200 << QByteArray("VER. 1.208") + QByteArray(4096 - 10, ' ')
+                                       << QStringList{newer, download};
 }
 
 void CliDeviceTest::checkVersion()
@@ -88,6 +94,49 @@ void CliDeviceTest::checkVersion()
     QCOMPARE(server.requests.size(), 1);
     QCOMPARE(server.requests[0].path, QStringLiteral("/home/download/GetversionSW.asp"));
     QCOMPARE(server.requests[0].query.toString(), QStringLiteral("nomesw=CX40215"));
+
+    const CliRun json = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"),
+                                     serverAddress(server), QStringLiteral("--json")});
+    QCOMPARE(json.status, 0);
+    const QJsonObject answer = QJsonDocument::fromJson(json.outBytes).object();
+    QCOMPARE(answer.value("newer").toBool(), lines.size() == 2);
+    QCOMPARE(answer.value("message").toString(), lines.first());
+    QCOMPARE(answer.value("downloadPage"), lines.size() == 2 ? QJsonValue(lines[1]) : QJsonValue());
+}
+
+void CliDeviceTest::checkVersionCouldNotAsk_data()
+{
+    QTest::addColumn<int>("status"); // 0: a closed port; -1: a server that never answers
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("refused") << 0 << QByteArray() << "Connection refused";
+    QTest::newRow("an error status") << 500 << QByteArray("VER. 9.999") << "the server answered with status 500";
+    QTest::newRow("not found") << 404 << QByteArray() << "the server answered with status 404";
+    QTest::newRow("a reply too large") << 200 << QByteArray("VER. 1.208") + QByteArray(4096 - 9, ' ')
+                                       << "the reply is longer than 4096 bytes";
+    QTest::newRow("no answer in time") << -1 << QByteArray() << "no answer within 10000 ms";
+}
+
+void CliDeviceTest::checkVersionCouldNotAsk()
+{
+    QFETCH(int, status);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, reason);
+    TestAppDir app;
+    StandInUpdateServer server;
+    server.setReply(status, reply);
+    server.setSilent(status < 0);
+    const QString address = status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort())
+                                        : serverAddress(server);
+    for (const QStringList &extra : {QStringList{}, QStringList{QStringLiteral("--json")}}) {
+        const CliRun run = runCli(app, QStringList{QStringLiteral("check-version"), QStringLiteral("--server"), address}
+                                           + extra);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.message() == "The update server could not be asked: " + reason + '.', qPrintable(run.err));
+        if (status < 0)
+            break; // once is enough of a ten-second wait
+    }
 }
 
 void CliDeviceTest::checkVersionInTheSettingsLanguage()
@@ -95,13 +144,17 @@ void CliDeviceTest::checkVersionInTheSettingsLanguage()
     TestAppDir app;
     Settings settings;
     settings.language = QStringLiteral("Deutsch");
+    // The internet settings are off: the command is an explicit request.
+    settings.enableInternet = false;
+    settings.enableUpdate = false;
     app.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(settings));
     app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR66 = Keine neue Version\r\n");
-    // Nothing answers: the check's failure is its "no".
-    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"),
-                                    QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort())});
+    StandInUpdateServer server;
+    server.setReply(200, "VER. 1.207");
+    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Keine neue Version\n"));
+    QCOMPARE(server.requests.size(), 1);
 }
 
 void CliDeviceTest::updateDryRun_data()

@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 // The files made from a configuration: the image, its inspection and the GSDML file.
@@ -18,18 +20,26 @@ private slots:
     void imageToAnotherFile();
     void imageRefusals_data();
     void imageRefusals();
+    void imageOfSeveral_data();
+    void imageOfSeveral();
 
     void inspectShowsEveryField();
     void inspectFindsDamage_data();
     void inspectFindsDamage();
     void inspectNoFile_data();
     void inspectNoFile();
+    void inspectStandardInput_data();
+    void inspectStandardInput();
+    void inspectAsJson();
 
     void gsdmlWritesTheFile_data();
     void gsdmlWritesTheFile();
     void gsdmlReplacesOnlyWhenForced();
     void gsdmlRefusals_data();
     void gsdmlRefusals();
+    void gsdmlSaysWhenItTakesDefaults_data();
+    void gsdmlSaysWhenItTakesDefaults();
+    void gsdmlOfSeveral();
 };
 
 namespace {
@@ -111,9 +121,9 @@ void CliOutputsTest::imageRefusals_data()
     QTest::addColumn<bool>("withBin");
     QTest::addColumn<QString>("message");
     QTest::newRow("malformed document") << plant << QByteArray("<Par_Gen><PROFINET_IP1>") << true
-                                        << QDir::toNativeSeparators("Plant A/bin/bank.bin: ");
+                                        << QDir::toNativeSeparators("Plant A/ParGen.xml: ");
     QTest::newRow("bin folder missing") << plant << QByteArray() << false
-                                        << QDir::toNativeSeparators("Plant A/bin/bank.bin: ");
+                                        << QDir::toNativeSeparators("Plant A/bin/bank.bin");
     QTest::newRow("no such configuration") << "Plant B" << QByteArray() << true << "Error! Project not Valid";
 }
 
@@ -132,8 +142,49 @@ void CliOutputsTest::imageRefusals()
     const CliRun run = runCli(app, {QStringLiteral("image"), name});
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    // A path is named once, not as "P: Cannot create file P".
+    QCOMPARE(run.err.count(message), 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(app.read(bank), withBin ? oldBank : QByteArray());
+}
+
+void CliOutputsTest::imageOfSeveral_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("written");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all") << QStringList{"--all"} << 0 << QStringList{"Plant A", "Plant B"} << QString();
+    QTest::newRow("named") << QStringList{"Plant B"} << 0 << QStringList{"Plant B"} << QString();
+    QTest::newRow("one unknown, the others done") << QStringList{"Plant C", "Plant B", "Plant A"} << 1
+                                                  << QStringList{"Plant B", "Plant A"}
+                                                  << "Error! Project not Valid: there is no configuration \"Plant C\".";
+    QTest::newRow("none named") << QStringList{} << 2 << QStringList{} << "name the configurations or give --all";
+    QTest::newRow("names and --all") << QStringList{"Plant A", "--all"} << 2 << QStringList{}
+                                     << "name the configurations or give --all";
+    QTest::newRow("one --out for two") << QStringList{"--all", "--out", "x.bin"} << 2 << QStringList{}
+                                       << "--out takes one configuration";
+}
+
+void CliOutputsTest::imageOfSeveral()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QStringList, written);
+    QFETCH(QString, message);
+    TestAppDir app;
+    createPlant(app);
+    app.mkpath(QStringLiteral("PROJECTS/Plant B/bin"));
+    const CliRun run = runCli(app, QStringList{QStringLiteral("image")} + arguments);
+    QCOMPARE(run.status, status);
+    QStringList expected;
+    for (const QString &name : written)
+        expected << shownPath(app, "PROJECTS/" + name + "/bin/bank.bin");
+    QCOMPARE(run.outLines(), expected);
+    QCOMPARE(run.message().isEmpty(), message.isEmpty());
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    for (const QString &name : {QStringLiteral("Plant A"), QStringLiteral("Plant B")})
+        QCOMPARE(app.read("PROJECTS/" + name + "/bin/bank.bin").size(), written.contains(name) ? 2048 : 0);
 }
 
 void CliOutputsTest::inspectShowsEveryField()
@@ -224,6 +275,56 @@ void CliOutputsTest::inspectNoFile()
     QCOMPARE(run.message(), shownPath(app, name) + ": " + reason);
 }
 
+void CliOutputsTest::inspectStandardInput_data()
+{
+    QTest::addColumn<int>("size"); // of the input; -1: a sound image
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a sound image") << -1 << 0 << QString();
+    QTest::newRow("nothing") << 0 << 1 << "standard input is not a sound configuration image.";
+    QTest::newRow("the largest read") << 1024 * 1024 << 1 << "standard input is not a sound configuration image.";
+    QTest::newRow("one byte more") << 1024 * 1024 + 1 << 1
+                                   << "standard input: more than 1048576 bytes, far too large for a configuration image.";
+}
+
+void CliOutputsTest::inspectStandardInput()
+{
+    QFETCH(int, size);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestAppDir app;
+    QVERIFY(!builtImage(app).isEmpty());
+    const QByteArray input = size < 0 ? app.read(bank) : QByteArray(size, '\x01');
+    const CliRun run = runCli(app, {QStringLiteral("inspect"), QStringLiteral("-")}, input);
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.message(), message);
+    if (size < 0)
+        QCOMPARE(run.out, runCli(app, {QStringLiteral("inspect"), app.filePath(bank)}).out);
+}
+
+void CliOutputsTest::inspectAsJson()
+{
+    TestAppDir app;
+    QVERIFY(!builtImage(app).isEmpty());
+    const CliRun run = runCli(app, {QStringLiteral("inspect"), app.filePath(bank), QStringLiteral("--json")});
+    QCOMPARE(run.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(run.outBytes).object();
+    QCOMPARE(object.value("length").toInt(), 2048);
+    QCOMPARE(object.value("lengthOk").toBool(), true);
+    QCOMPARE(object.value("storedChecksum").toInt(), 2892);
+    QCOMPARE(object.value("computedChecksum").toInt(), 2892);
+    QCOMPARE(object.value("checksumOk").toBool(), true);
+    QCOMPARE(object.value("fields").toObject().value("IP_Address").toString(), QStringLiteral("192.168.0.10"));
+    QCOMPARE(object.value("fields").toObject().value("Station_Name").toString(), QStringLiteral("\"abc\""));
+
+    const QString cut = app.write(QStringLiteral("cut.bin"), app.read(bank).left(100));
+    const CliRun short_ = runCli(app, {QStringLiteral("inspect"), cut, QStringLiteral("--json")});
+    QCOMPARE(short_.status, 1);
+    const QJsonObject shortObject = QJsonDocument::fromJson(short_.outBytes).object();
+    QVERIFY(shortObject.value("storedChecksum").isNull());
+    QCOMPARE(shortObject.value("lengthOk").toBool(), false);
+}
+
 void CliOutputsTest::gsdmlWritesTheFile_data()
 {
     QTest::addColumn<QStringList>("options");
@@ -307,6 +408,70 @@ void CliOutputsTest::gsdmlRefusals()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"PROJECTS"});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
+}
+
+
+void CliOutputsTest::gsdmlSaysWhenItTakesDefaults_data()
+{
+    QTest::addColumn<QByteArray>("document"); // empty: none
+    QTest::addColumn<bool>("strict");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no document") << QByteArray() << false << "no parameter document";
+    QTest::newRow("malformed") << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10") << false << "";
+    QTest::newRow("no document, strict") << QByteArray() << true << "no parameter document";
+    QTest::newRow("malformed, strict") << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10") << true << "";
+}
+
+void CliOutputsTest::gsdmlSaysWhenItTakesDefaults()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(bool, strict);
+    QFETCH(QString, reason);
+    TestAppDir app;
+    createPlant(app);
+    if (!document.isEmpty())
+        app.write(parGen, document);
+    const QString file = QStringLiteral("PROJECTS/Plant A/GSDML-V2.31-Norvane-GX40215-20240305.xml");
+    QStringList arguments{QStringLiteral("gsdml"), plant, QStringLiteral("--date"), QStringLiteral("20240305")};
+    if (strict)
+        arguments << QStringLiteral("--strict");
+    const CliRun run = runCli(app, arguments);
+    QVERIFY2(run.message().startsWith(shownPath(app, parGen) + ": " + reason), qPrintable(run.err));
+    if (strict) {
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.message().endsWith("; --strict writes no GSDML file."));
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!app.exists(file));
+    } else {
+        QCOMPARE(run.status, 0);
+        QVERIFY(run.message().endsWith("; the GSDML file takes the default lengths (512) and name of station (gx40215)."));
+        QCOMPARE(run.out, shownPath(app, file) + '\n');
+        QCOMPARE(app.read(file), GsdmlWriter::render(GsdmlWriter::Values()));
+    }
+}
+
+void CliOutputsTest::gsdmlOfSeveral()
+{
+    TestAppDir app;
+    createPlant(app);
+    app.write(parGen, fullDocument);
+    app.mkpath(QStringLiteral("PROJECTS/Plant B/bin"));
+    app.write(QStringLiteral("PROJECTS/Plant B/ParGen.xml"), "<Par_Gen/>");
+    const QString name = QStringLiteral("GSDML-V2.31-Norvane-GX40215-20240305.xml");
+    const CliRun run = runCli(app, {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--date"),
+                                    QStringLiteral("20240305")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.outLines(), (QStringList{shownPath(app, "PROJECTS/Plant A/" + name),
+                                          shownPath(app, "PROJECTS/Plant B/" + name)}));
+    QCOMPARE(app.read("PROJECTS/Plant A/" + name), GsdmlWriter::render(GsdmlWriter::Values{10, 20, QStringLiteral("abc")}));
+    QCOMPARE(app.read("PROJECTS/Plant B/" + name), GsdmlWriter::render(GsdmlWriter::Values()));
+
+    // One file name for all: one folder cannot take them.
+    const CliRun oneFolder = runCli(app, {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--dir"),
+                                          app.path(), QStringLiteral("--force")});
+    QCOMPARE(oneFolder.status, 2);
+    QVERIFY(oneFolder.err.contains("--dir takes one configuration"));
 }
 
 QTEST_GUILESS_MAIN(CliOutputsTest)

@@ -4,6 +4,9 @@
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 
 // The tool's conventions, the configurations and their parameters.
@@ -16,17 +19,27 @@ private slots:
     void helpOfTheToolAndEachCommand();
     void usageErrors_data();
     void usageErrors();
+    void globalOptionsAnywhere_data();
+    void globalOptionsAnywhere();
+    void versionAndCompletion();
+    void failedStandardOutput();
+    void missingApplicationFolder_data();
     void missingApplicationFolder();
 
     void newCreatesTheFolders();
     void newRefusals_data();
     void newRefusals();
+    void newGivesTheSystemsReason();
     void listShowsFoldersOnly();
+    void listAsJson();
 
     void showAsTheDialogLoads();
     void showKeepsWhatTheDialogShows();
     void showRefusals_data();
     void showRefusals();
+    void showOutputSetsItBack_data();
+    void showOutputSetsItBack();
+    void showAsJson();
 
     void setWritesValidDocuments_data();
     void setWritesValidDocuments();
@@ -55,18 +68,25 @@ void CliParametersTest::helpOfTheToolAndEachCommand_data()
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("synopsis");
     QTest::newRow("new") << "new" << "new NAME";
-    QTest::newRow("list") << "list" << "list";
-    QTest::newRow("show") << "show" << "show NAME";
+    QTest::newRow("list") << "list" << "list [--json]";
+    QTest::newRow("show") << "show" << "show NAME [--json]";
     QTest::newRow("set") << "set" << "set NAME ELEMENT=VALUE...";
-    QTest::newRow("image") << "image" << "image NAME [--out FILE]";
-    QTest::newRow("inspect") << "inspect" << "inspect FILE";
-    QTest::newRow("gsdml") << "gsdml" << "gsdml NAME [--user-part TEXT] [--dir DIR] [--date YYYYMMDD] [--force]";
-    QTest::newRow("check-version") << "check-version" << "check-version [--server URL]";
+    QTest::newRow("export") << "export" << "export [NAME...]";
+    QTest::newRow("import") << "import" << "import FILE|- [--dry-run]";
+    QTest::newRow("check") << "check" << "check NAME...|--all [--json]";
+    QTest::newRow("image") << "image" << "image NAME...|--all [--out FILE]";
+    QTest::newRow("inspect") << "inspect" << "inspect FILE|- [--json]";
+    QTest::newRow("gsdml") << "gsdml"
+                           << "gsdml NAME...|--all [--user-part TEXT] [--dir DIR] [--date YYYYMMDD] [--force] [--strict]";
+    QTest::newRow("check-version") << "check-version" << "check-version [--server URL] [--json]";
     QTest::newRow("update") << "update"
                             << "update NAME --ip ADDRESS [--no-firmware] [--no-read-firmware] [--no-project] "
                                "[--no-read-project] [--skip-ping] [--dry-run]";
     QTest::newRow("strings") << "strings" << "strings [--language NAME] [--json]";
     QTest::newRow("lang-template") << "lang-template" << "lang-template";
+    QTest::newRow("help") << "help" << "help [COMMAND]";
+    QTest::newRow("completion") << "completion" << "completion bash";
+    QTest::newRow("manual") << "manual" << "manual";
 }
 
 void CliParametersTest::helpOfTheToolAndEachCommand()
@@ -83,6 +103,64 @@ void CliParametersTest::helpOfTheToolAndEachCommand()
     QCOMPARE(tool.status, 0);
     QVERIFY(tool.out.contains("\n  " + synopsis + "\n"));
     QVERIFY(app.exists(QStringLiteral(".")) && QDir(app.path()).isEmpty());
+
+    // Every spelling of the request gives the same text, wherever it stands.
+    const QList<QStringList> spellings{{command, "-h"}, {"help", command}, {"--help", command}, {"-h", command}};
+    for (const QStringList &spelling : spellings) {
+        const CliRun same = runCli(app, spelling);
+        QCOMPARE(same.status, 0);
+        QCOMPARE(same.out, own.out);
+    }
+    // The manual page is made from the same table.
+    const CliRun manual = runCliBare({QStringLiteral("manual")});
+    QCOMPARE(manual.status, 0);
+    QVERIFY(manual.out.contains(".B " + QString(synopsis).replace(u'-', QLatin1String("\\-")) + '\n'));
+}
+
+void CliParametersTest::globalOptionsAnywhere_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // %1: the application folder
+    QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"};
+    QTest::newRow("after") << QStringList{"list", "--app-dir", "%1"};
+    QTest::newRow("joined, after") << QStringList{"list", "--app-dir=%1"};
+    QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"};
+}
+
+void CliParametersTest::globalOptionsAnywhere()
+{
+    QFETCH(QStringList, arguments);
+    TestAppDir app;
+    createPlant(app);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("%1"), app.path());
+    const CliRun run = runCliBare(arguments);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY(run.out.startsWith(arguments.contains("show") ? "PROFINET_IP1=192\n" : "Plant A\n"));
+}
+
+void CliParametersTest::versionAndCompletion()
+{
+    const CliRun version = runCliBare({QStringLiteral("--version")});
+    QCOMPARE(version.status, 0);
+    QCOMPARE(version.out, QStringLiteral("talvero-cli 1.207\n"));
+
+    const CliRun completion = runCliBare({QStringLiteral("completion"), QStringLiteral("bash")});
+    QCOMPARE(completion.status, 0);
+    QVERIFY(completion.out.endsWith("complete -F _talvero_cli talvero-cli\n"));
+    QVERIFY(completion.out.contains("        gsdml) options=\"--help --app-dir --all --user-part --dir --date --force "
+                                    "--strict\" operands=configurations ;;\n"));
+    QCOMPARE(runCliBare({QStringLiteral("completion"), QStringLiteral("zsh")}).status, 2);
+}
+
+void CliParametersTest::failedStandardOutput()
+{
+    // A full disk: the data is lost, and the status says so.
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run = runCli(app, {QStringLiteral("show"), plant}, QByteArray(), QStringLiteral("/dev/full"));
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.message().startsWith("talvero-cli: cannot write to standard output: "), qPrintable(run.err));
 }
 
 void CliParametersTest::usageErrors_data()
@@ -124,14 +202,27 @@ void CliParametersTest::usageErrors()
     QVERIFY(!app.exists(parGen));
 }
 
+void CliParametersTest::missingApplicationFolder_data()
+{
+    QTest::addColumn<bool>("file");
+    QTest::addColumn<QString>("complaint");
+    QTest::newRow("missing") << false << " does not exist.";
+    QTest::newRow("a file") << true << " is a file, not a folder.";
+}
+
 void CliParametersTest::missingApplicationFolder()
 {
+    QFETCH(bool, file);
+    QFETCH(QString, complaint);
     TestAppDir app;
     const QString missing = app.filePath(QStringLiteral("nowhere"));
+    if (file)
+        app.write(QStringLiteral("nowhere"), "a file");
     const CliRun run = runCliBare({QStringLiteral("--app-dir"), missing, QStringLiteral("new"), plant});
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.message(), "The application folder " + QDir::toNativeSeparators(missing) + " does not exist.");
-    QVERIFY(!app.exists(QStringLiteral("nowhere")));
+    QCOMPARE(run.message(), "The application folder " + QDir::toNativeSeparators(missing) + complaint);
+    QCOMPARE(app.exists(QStringLiteral("nowhere")), file);
+    QVERIFY(!app.exists(QStringLiteral("nowhere/PROJECTS")));
 }
 
 void CliParametersTest::newCreatesTheFolders()
@@ -178,6 +269,27 @@ void CliParametersTest::newRefusals()
                  .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{plant});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
+}
+
+void CliParametersTest::newGivesTheSystemsReason()
+{
+    TestAppDir app;
+    app.write(QStringLiteral("PROJECTS"), "a file where the folder belongs");
+    const CliRun run = runCli(app, {QStringLiteral("new"), plant});
+    QCOMPARE(run.status, 1);
+    const QString refusal = QStringLiteral("Error! Name project is not valid: ");
+    QVERIFY2(run.message().startsWith(refusal) && run.message().size() > refusal.size(), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+}
+
+void CliParametersTest::listAsJson()
+{
+    TestAppDir app;
+    QCOMPARE(runCli(app, {QStringLiteral("list"), QStringLiteral("--json")}).out, QStringLiteral("[\n]\n"));
+    createPlant(app);
+    const CliRun run = runCli(app, {QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QJsonDocument::fromJson(run.outBytes).array(), QJsonArray{plant});
 }
 
 void CliParametersTest::listShowsFoldersOnly()
@@ -230,7 +342,7 @@ void CliParametersTest::showKeepsWhatTheDialogShows()
     QCOMPARE(lines.size(), 23);
     QCOMPARE(lines[0], QStringLiteral("PROFINET_IP1=abc"));
     QCOMPARE(lines[13], QStringLiteral("PROFINET_PORT=34964"));
-    QCOMPARE(lines[14], QStringLiteral("PROFINET_NAME_STA=A Name Longer Than Thirty-One Characters"));
+    QCOMPARE(lines[14], QStringLiteral("PROFINET_NAME_STA=A\\sName\\sLonger\\sThan\\sThirty-One\\sCharacters"));
     QCOMPARE(lines[18], QStringLiteral("MODBUS_SLAVE_BAUDRATE=-1"));
     // A saved document without the option reads it as clear.
     QCOMPARE(lines[22], QStringLiteral("MODBUS_SLAVE_READ_INPUT_REG=0"));
@@ -263,6 +375,58 @@ void CliParametersTest::showRefusals()
     QVERIFY(run.out.isEmpty());
 }
 
+void CliParametersTest::showOutputSetsItBack_data()
+{
+    QTest::addColumn<QString>("stationName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << "gw-1" << "gw-1";
+    QTest::newRow("blanks") << " a  b " << "\\sa\\s\\sb\\s";
+    QTest::newRow("line breaks and tab") << "a\r\nb\tc" << "a\\r\\nb\\tc";
+    QTest::newRow("backslashes") << "\\s\\" << "\\\\s\\\\";
+    QTest::newRow("a control character") << QString("a") + QChar(0x7F) + "b" << "a\\x7Fb";
+    QTest::newRow("equals signs and quotes") << "a=b\"'" << "a=b\"'";
+    QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
+}
+
+void CliParametersTest::showOutputSetsItBack()
+{
+    QFETCH(QString, stationName);
+    QFETCH(QString, shown);
+    TestAppDir app;
+    createPlant(app);
+    ParGenValues values = ParGenValues::noFileDefaults();
+    values.stationName = stationName;
+    values.ip4 = QStringLiteral("77");
+    app.write(parGen, ParGenDocument::toXml(values));
+    const CliRun show = runCli(app, {QStringLiteral("show"), plant});
+    QCOMPARE(show.status, 0);
+    QCOMPARE(show.outLines().value(14), "PROFINET_NAME_STA=" + shown);
+
+    // set NAME $(show NAME): every line one word, taken back as it is, port included.
+    TestAppDir other;
+    createPlant(other);
+    const CliRun set = runCli(other, QStringList{QStringLiteral("set"), plant} + show.outLines());
+    QCOMPARE(set.status, 0);
+    QVERIFY2(set.err.isEmpty(), qPrintable(set.err));
+    QCOMPARE(*ParGenDocument::fromXml(other.read(parGen)), values);
+}
+
+void CliParametersTest::showAsJson()
+{
+    TestAppDir app;
+    createPlant(app);
+    ParGenValues values = ParGenValues::noFileDefaults();
+    values.stationName = QStringLiteral("a b\n\\");
+    app.write(parGen, ParGenDocument::toXml(values));
+    const CliRun run = runCli(app, {QStringLiteral("show"), plant, QStringLiteral("--json")});
+    QCOMPARE(run.status, 0);
+    const QJsonObject object = QJsonDocument::fromJson(run.outBytes).object();
+    QCOMPARE(object.size(), 23);
+    QCOMPARE(object.value("PROFINET_NAME_STA").toString(), values.stationName);
+    QCOMPARE(object.value("PROFINET_PORT").toString(), QStringLiteral("34964"));
+    QCOMPARE(object.value("MODBUS_SLAVE_BAUDRATE").toString(), QStringLiteral("7"));
+}
+
 void CliParametersTest::setWritesValidDocuments_data()
 {
     QTest::addColumn<QStringList>("assignments");
@@ -287,6 +451,10 @@ void CliParametersTest::setWritesValidDocuments_data()
                                 << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=254"};
     QTest::newRow("flag cleared, name free") << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"}
                                              << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"};
+    QTest::newRow("the fixed port as show prints it") << QStringList{"PROFINET_PORT=34964", "PROFINET_IP4=6"}
+                                                      << QStringList{"PROFINET_IP4=6"};
+    QTest::newRow("escapes") << QStringList{"PROFINET_NAME_STA=a\\sb\\x41\\\\"}
+                             << QStringList{"PROFINET_NAME_STA=a bA\\"};
     QTest::newRow("later assignment wins") << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"}
                                            << QStringList{"PROFINET_IP4=8"};
     QTest::newRow("a fault corrected in the same call") << QStringList{"MODBUS_SLAVE_IDDEVICE=0",
@@ -327,7 +495,14 @@ void CliParametersTest::setRefusals_data()
                                      << "PROFINET_IP5 is no element of the parameter document.";
     QTest::newRow("element name case") << QStringList{"profinet_ip1=1"}
                                        << "profinet_ip1 is no element of the parameter document.";
-    QTest::newRow("port") << QStringList{"PROFINET_PORT=34964"} << "PROFINET_PORT cannot be set: it is always 34964.";
+    QTest::newRow("another port") << QStringList{"PROFINET_PORT=2000"}
+                                  << "PROFINET_PORT cannot be set: it is always 34964.";
+    QTest::newRow("an unknown escape") << QStringList{"PROFINET_NAME_STA=a\\qb"}
+                                       << "PROFINET_NAME_STA: \"a\\qb\" holds a backslash that is none of the escapes";
+    QTest::newRow("a short escape") << QStringList{"PROFINET_NAME_STA=a\\x4"}
+                                    << "PROFINET_NAME_STA: \"a\\x4\" holds a backslash";
+    QTest::newRow("a backslash at the end") << QStringList{"PROFINET_NAME_STA=a\\"}
+                                            << "PROFINET_NAME_STA: \"a\\\" holds a backslash";
     QTest::newRow("index past the list") << QStringList{"MODBUS_SLAVE_PARITY=3"}
                                          << "MODBUS_SLAVE_PARITY cannot hold \"3\": it takes NONE, ODD, EVEN or 0 to 2.";
     QTest::newRow("no such baud rate") << QStringList{"MODBUS_SLAVE_BAUDRATE=19201"}

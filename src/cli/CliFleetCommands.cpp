@@ -1,0 +1,262 @@
+// Many gateways as one job: the parameters of all configurations as CSV and back,
+// and the advice for a real network.
+#include "CliApp.h"
+#include "CliText.h"
+
+#include "common/AppContext.h"
+#include "lang/ULanguage.h"
+#include "params/NetworkAdvice.h"
+#include "params/ParGenDocument.h"
+#include "shell/Configurations.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTextStream>
+
+namespace {
+
+// Ample for thousands of gateways; a larger file is not read at all.
+constexpr qint64 maxImportSize = 64 * 1024 * 1024;
+const QString configurationColumn = QStringLiteral("configuration");
+const QLatin1String csvLineEnd("\r\n");
+
+// What is wrong with an import's header: it names the configuration column once
+// and nothing but elements besides.
+QString headerRefusal(const QStringList &header, qsizetype nameColumn)
+{
+    if (nameColumn < 0)
+        return QStringLiteral("the header has no column \"configuration\"");
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (column == nameColumn)
+            continue;
+        if (!ParGenDocument::findElement(header[column]))
+            return QStringLiteral("%1 is no element of the parameter document.").arg(header[column]);
+        if (header.indexOf(header[column]) != column)
+            return QStringLiteral("%1 is named twice.").arg(header[column]);
+    }
+    return QString();
+}
+
+} // namespace
+
+// One row of an import, checked and ready to be written.
+struct CliApp::ImportRow
+{
+    int line = 0;
+    QString name;
+    bool create = false;
+    ParGenValues values;
+};
+
+int CliApp::cmdExport(QCommandLineParser &parser)
+{
+    QStringList names = parser.positionalArguments();
+    if (names.isEmpty()) {
+        names = Configurations::Load_Existing_Configuration(m_context->projectsDir());
+        names.sort();
+    }
+    QStringList header{configurationColumn};
+    for (const ParGenDocument::Element &element : ParGenDocument::elements())
+        header << element.name;
+    // Everything is read before anything is printed: a failure leaves no half table.
+    QString table = header.join(u',') + csvLineEnd;
+    for (const QString &name : std::as_const(names)) {
+        if (!openConfiguration(name))
+            return Failed;
+        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
+        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
+            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+        QStringList row{CliText::csvField(name)};
+        for (const ParGenDocument::Element &element : ParGenDocument::elements())
+            row << CliText::csvField(ParGenDocument::text(loaded.values, element));
+        table += row.join(u',') + csvLineEnd;
+    }
+    m_out << table;
+    return Success;
+}
+
+int CliApp::cmdImport(QCommandLineParser &parser)
+{
+    const QString source = parser.positionalArguments().constFirst();
+    const std::optional<QByteArray> bytes = readInput(source, maxImportSize, QStringLiteral("an import"));
+    if (!bytes)
+        return Failed;
+    const std::optional<QList<ImportRow>> rows = importPlan(inputName(source), *bytes);
+    if (!rows)
+        return Failed;
+    if (!parser.isSet(QStringLiteral("dry-run")) && !writeImport(inputName(source), *rows))
+        return Failed;
+    for (const ImportRow &row : *rows)
+        m_out << shown(m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml")) << '\n';
+    return Success;
+}
+
+std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source, const QByteArray &bytes)
+{
+    const auto refuseHeader = [&](const QString &message) {
+        fail(QStringLiteral("%1 line 1: %2").arg(source, message));
+        return std::nullopt;
+    };
+    const auto refuse = [&](int line, const QString &name, const QString &message) {
+        fail(importRefusal(source, line, name, message));
+        return std::nullopt;
+    };
+    QStringDecoder utf8(QStringDecoder::Utf8); // leaves out a byte-order mark
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return refuseHeader(QStringLiteral("the file is not UTF-8 text"));
+    QString error;
+    const std::optional<QList<CliText::CsvRecord>> records = CliText::parseCsv(text, &error);
+    if (!records) {
+        fail(QStringLiteral("%1 %2").arg(source, error));
+        return std::nullopt;
+    }
+    const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
+    const qsizetype nameColumn = header.indexOf(configurationColumn);
+    if (const QString refusal = headerRefusal(header, nameColumn); !refusal.isEmpty())
+        return refuseHeader(refusal);
+
+    QList<ImportRow> rows;
+    QSet<QString> seen;
+    for (qsizetype index = 1; index < records->size(); ++index) {
+        const CliText::CsvRecord &record = records->at(index);
+        ImportRow row;
+        row.line = record.line;
+        row.name = record.fields.value(nameColumn);
+        if (record.fields.size() != header.size())
+            return refuse(row.line, row.name, QStringLiteral("%1 fields where the header has %2.")
+                                                  .arg(record.fields.size())
+                                                  .arg(header.size()));
+        if (seen.contains(row.name))
+            return refuse(row.line, row.name, QStringLiteral("the configuration has a row already."));
+        seen << row.name;
+        if (const std::optional<QString> refusal = planImportRow(row, header, record.fields))
+            return refuse(row.line, row.name, *refusal);
+        rows << row;
+    }
+    return rows;
+}
+
+std::optional<QString> CliApp::planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields)
+{
+    if (row.name.isEmpty())
+        return m_context->text(int(Configurations::CreateResult::EmptyName));
+    if (!isPlainFileName(row.name))
+        return m_context->text(int(Configurations::CreateResult::CannotCreate));
+    row.create = !QFileInfo(m_context->projectDirOf(row.name)).isDir();
+    row.values = ParGenValues::noFileDefaults();
+    if (!row.create) {
+        const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
+        const ParGenDocument::LoadResult loaded = ParGenDocument::load(parGen);
+        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
+            return QStringLiteral("%1: %2").arg(shown(parGen), loaded.error);
+        row.values = loaded.values;
+    }
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (header[column] == configurationColumn)
+            continue;
+        if (const std::optional<QString> refusal = applyValue(row.values, header[column], fields[column]))
+            return refusal;
+    }
+    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
+        return m_context->text(*failure);
+    return std::nullopt;
+}
+
+QString CliApp::importRefusal(const QString &source, int line, const QString &name, const QString &message)
+{
+    return QStringLiteral("%1 line %2 (%3): %4").arg(source).arg(line).arg(name, message);
+}
+
+bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
+{
+    // What was there before each write, to put back when a later one fails.
+    struct Undo
+    {
+        QString parGen;
+        std::optional<QByteArray> previous;
+        QString createdFolder;
+    };
+    QList<Undo> undo;
+    const auto rollBack = [&] {
+        for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
+            if (!it->createdFolder.isEmpty())
+                QDir(it->createdFolder).removeRecursively();
+            else if (it->previous)
+                writeFileAtomically(it->parGen, *it->previous);
+            else
+                QFile::remove(it->parGen);
+        }
+        return false;
+    };
+
+    m_context->createAppFolders();
+    for (const ImportRow &row : rows) {
+        const QString folder = m_context->projectDirOf(row.name);
+        Undo step{folder + QStringLiteral("/ParGen.xml"), std::nullopt, QString()};
+        if (row.create) {
+            QString reason;
+            const auto created = Configurations::create(m_context->projectsDir(), row.name, &reason);
+            if (created != Configurations::CreateResult::Created) {
+                fail(importRefusal(source, row.line, row.name, creationRefusal(int(created), reason)));
+                return rollBack();
+            }
+            step.createdFolder = folder;
+        } else if (QFile previous(step.parGen); previous.open(QIODevice::ReadOnly)) {
+            step.previous = previous.readAll();
+        }
+        undo << step;
+        const WriteResult written = ParGenDocument::save(step.parGen, row.values);
+        if (!written) {
+            fail(importRefusal(source, row.line, row.name, written.error));
+            return rollBack();
+        }
+    }
+    return true;
+}
+
+int CliApp::cmdCheck(QCommandLineParser &parser)
+{
+    const std::optional<QStringList> names = targetConfigurations(parser);
+    if (!names)
+        return Usage;
+    const bool json = parser.isSet(QStringLiteral("json"));
+    QJsonArray report;
+    int status = Success;
+    for (const QString &name : *names) {
+        if (!openConfiguration(name)) {
+            status = Failed;
+            continue;
+        }
+        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
+        if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
+            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+            continue;
+        }
+        QList<NetworkAdvice::Warning> warnings;
+        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded.values))
+            warnings << NetworkAdvice::Warning{{}, m_context->text(*failure)};
+        warnings += NetworkAdvice::review(loaded.values);
+        if (!warnings.isEmpty())
+            status = Failed;
+
+        QJsonArray entries;
+        for (const NetworkAdvice::Warning &warning : std::as_const(warnings)) {
+            entries.append(QJsonObject{{QStringLiteral("elements"), QJsonArray::fromStringList(warning.elements)},
+                                       {QStringLiteral("reason"), warning.reason}});
+            if (!json)
+                m_out << name << ": " << (warning.elements.isEmpty() ? QString() : warning.elements.join(u',') + ": ")
+                      << warning.reason << '\n';
+        }
+        report.append(QJsonObject{{QStringLiteral("configuration"), name}, {QStringLiteral("warnings"), entries}});
+    }
+    if (json)
+        printJson(report);
+    return status;
+}
