@@ -1,5 +1,9 @@
 #include "ImageButton.h"
 
+#include "DialogLook.h"
+#include "TextLabel.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtMath>
@@ -29,6 +33,11 @@ void ImageButton::setCaptionAlignment(Qt::Alignment alignment)
 {
     m_captionAlignment = alignment;
     update();
+}
+
+void ImageButton::setHint(const QString &text)
+{
+    setToolTip(plainToolTip(text));
 }
 
 QColor ImageButton::currentFill() const
@@ -76,9 +85,6 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.setPen(fill.darker(130));
         painter.setBrush(fill);
         painter.drawRoundedRect(frame, 3, 3);
-    } else if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
-        painter.drawRoundedRect(frame, 3, 3);
     }
 
     // A tiny button (the 11-pixel collapse and expand buttons) is all glyph.
@@ -99,12 +105,15 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.setOpacity(1.0);
         left = glyphRect.right() + 1 + gap;
     }
-    if (text().isEmpty())
-        return;
-    const QRect textRect(left, 0, width() - left - 2, height());
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.setFont(font());
-    painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    if (!text().isEmpty()) {
+        const QRect textRect(left, 0, width() - left - 2, height());
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    }
+    // Last, so that even the all-glyph buttons show it.
+    if (hasFocus())
+        DialogLook::drawFocusMark(painter, rect());
 }
 
 void ImageButton::enterEvent(QEnterEvent *event)
@@ -119,4 +128,24 @@ void ImageButton::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void ImageButton::hideEvent(QHideEvent *event)
+{
+    // A hidden button, or one whose window closed, never hears the pointer
+    // leave; shown again it would still be highlighted.
+    m_hovered = false;
+    QAbstractButton::hideEvent(event);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

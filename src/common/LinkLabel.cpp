@@ -1,6 +1,10 @@
 #include "LinkLabel.h"
 
+#include "DialogLook.h"
+
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 
 LinkLabel::LinkLabel(QWidget *parent)
     : QLabel(parent)
@@ -25,14 +29,39 @@ void LinkLabel::setPlainText(const QString &text)
 }
 
 ClickableLabel::ClickableLabel(QWidget *parent)
-    : QLabel(parent)
+    : TextLabel(parent)
 {
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void ClickableLabel::mouseReleaseEvent(QMouseEvent *event)
 {
-    QLabel::mouseReleaseEvent(event);
+    TextLabel::mouseReleaseEvent(event);
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
+}
+
+void ClickableLabel::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (!event->isAutoRepeat())
+            emit clicked();
+        event->accept();
+        return;
+    default:
+        TextLabel::keyPressEvent(event);
+    }
+}
+
+void ClickableLabel::paintEvent(QPaintEvent *event)
+{
+    TextLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        DialogLook::drawFocusMark(painter, rect());
+    }
 }

@@ -1,4 +1,5 @@
 #include "XmlValues.h"
+#include <QDir>
 
 #include <QFile>
 #include <QFileInfo>
@@ -158,4 +159,9 @@ QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const Q
         element.appendChild(document.createTextNode(value));
     parent.appendChild(element);
     return element;
+}
+
+QString readFailureText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
 }

@@ -60,3 +60,7 @@ struct XmlFileRead
 // written as a CDATA section: the reader drops white-space-only text, and such a
 // value (a configuration named with blanks) must come back as it was written.
 QDomElement appendValueElement(QDomDocument &document, QDomNode &parent, const QString &name, const QString &value);
+
+// A file that could not be read, as the user is told: the file first, then the
+// parser's or the system's text.
+QString readFailureText(const QString &path, const QString &reason);

@@ -4,6 +4,7 @@
 #include "ProgramLauncher.h"
 #include "UpdateCommand.h"
 #include "common/AppContext.h"
+#include "common/BusyCursor.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
@@ -143,6 +144,9 @@ void TFBootTCP::FormShow()
     }
     DialogLook::setLabelText(L_IP_Address, m_context.text(71) + Identity::hardwareModel);
     Esegui_Ping = false;
+    // Each opening starts at the address, not where the last one ended.
+    E_IP1->setFocus(Qt::OtherFocusReason);
+    E_IP1->selectAll();
 }
 
 void TFBootTCP::showPage(int page)
@@ -183,7 +187,10 @@ void TFBootTCP::LbButton1Click()
     if (m_pingTest.isRunning())
         return;
     Esegui_Ping = false;
-    const PingTest::Outcome outcome = m_pingTest.run(addressText());
+    const PingTest::Outcome outcome = [this] {
+        const BusyCursor busy;
+        return m_pingTest.run(addressText());
+    }();
     const std::optional<int> message = PingTest::messageOf(outcome);
     if (!message)
         return;
@@ -206,6 +213,7 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(2);
+    CB_Firmware->setFocus(Qt::OtherFocusReason);
     m_context.settings().ipAddress = addressText();
 }
 
@@ -213,6 +221,7 @@ void TFBootTCP::LbButton4Click()
 {
     const UpdateCommand::Options options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
                                          CB_Read_Conf->isChecked()};
+    const BusyCursor busy; // the wait for the updater
     m_launcher.run(UpdateCommand::program(m_context.appDir()),
                    UpdateCommand::parameters(addressText(), options, m_context.masterDir(), m_context.bankPath()),
                    ProgramLauncher::Window::Normal);
