@@ -17,15 +17,43 @@
 
 namespace {
 
-bool save(QWidget *window, const QDir &outDir)
+bool save(QWidget *window, const QDir &outDir, const QString &suffix = QString())
 {
     window->show();
     QApplication::processEvents();
     const QString name = window->objectName().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
                                                         : window->objectName();
-    const QString path = outDir.filePath(name + QStringLiteral(".png"));
+    const QString path = outDir.filePath(name + suffix + QStringLiteral(".png"));
     const bool ok = window->grab().save(path);
     QTextStream(stdout) << (ok ? "wrote " : "FAILED ") << QDir::toNativeSeparators(path) << '\n';
+    return ok;
+}
+
+// Shows a window as the active one, so that it paints its focus mark.
+void activate(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+
+// What a keyboard user sees: the main window with the focus on a button, and Set
+// Communication opened again after the focus was left elsewhere.
+bool saveKeyboardViews(TFTalveroneFirmWare &mainWindow, const QDir &outDir)
+{
+    activate(&mainWindow);
+    mainWindow.findChild<QWidget *>(QStringLiteral("Btn_New"))->setFocus(Qt::TabFocusReason);
+    bool ok = save(&mainWindow, outDir, QStringLiteral("-focus"));
+    for (QDialog *dialog : mainWindow.dialogs()) {
+        if (dialog->objectName() != QLatin1String("FParGen"))
+            continue;
+        activate(dialog);
+        dialog->findChild<QWidget *>(QStringLiteral("E_NB_OUT_PROFINET"))->setFocus(Qt::TabFocusReason);
+        dialog->hide();
+        activate(dialog);
+        ok = save(dialog, outDir, QStringLiteral("-reopened")) && ok;
+        dialog->hide();
+    }
     return ok;
 }
 
@@ -62,5 +90,6 @@ int main(int argc, char *argv[])
         ok = save(dialog, outDir) && ok;
         dialog->hide();
     }
+    ok = saveKeyboardViews(mainWindow, outDir) && ok;
     return ok ? 0 : 1;
 }

@@ -60,8 +60,15 @@ void ClickableLabel::keyPressEvent(QKeyEvent *event)
 void ClickableLabel::paintEvent(QPaintEvent *event)
 {
     TextLabel::paintEvent(event);
-    if (hasFocus()) {
-        QPainter painter(this);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    // A frame would run through a text that fills its label: a text is
+    // underlined instead, a picture framed.
+    if (text().isEmpty()) {
         DialogLook::drawFocusMark(painter, rect());
+        return;
     }
+    const int textWidth = qMin(width(), fontMetrics().horizontalAdvance(text()));
+    painter.fillRect(QRect(0, height() - 2, textWidth, 2), DialogLook::focusColor());
 }

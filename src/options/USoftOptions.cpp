@@ -96,7 +96,7 @@ void TFSoftOptions::createLanguagePage(QWidget *page)
         L_L[slot] = new ClickableLabel(page);
         L_L[slot]->setObjectName(QStringLiteral("L_L") + number);
         L_L[slot]->setGeometry(left + flagSize + 8, top + (flagSize - 17) / 2, rightColumnLeft - flagSize - 20, 17);
-        L_L[slot]->setBoxWidth(L_L[slot]->width() - 4); // room for the focus mark
+        L_L[slot]->setBoxWidth(L_L[slot]->width());
         connect(L_L[slot], &ClickableLabel::clicked, this, [this, slot] { LangClick(slot); });
     }
 

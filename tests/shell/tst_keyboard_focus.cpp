@@ -539,14 +539,15 @@ void TestKeyboardFocus::focusMarkIsPlain_data()
     QTest::addColumn<int>("least"); // pixels of the focus colour with the focus
 
     // Most of a frame two pixels wide around the control: 4 (w + h) pixels, less
-    // the rounded corners.
+    // the rounded corners; under a text, a bar two pixels high.
     auto frame = [](int width, int height) { return 3 * (width + height); };
+    auto underline = [](int textWidth) { return 2 * textWidth; };
     QTest::newRow("step button") << "main" << "Btn_New" << frame(170, 36);
     QTest::newRow("glyph button") << "main" << "Btn_Info" << frame(50, 50);
-    QTest::newRow("maker's label") << "main" << "L_Norvane" << frame(60, 10);
+    QTest::newRow("maker's label") << "main" << "L_Norvane" << underline(100);
     QTest::newRow("panel button") << "FNew_Project" << "Btn_OK" << frame(110, 28);
     QTest::newRow("collapse button") << "FParGen" << "Btn_Modbus_Slave_Collapse" << frame(11, 11) / 2;
-    QTest::newRow("language slot") << "FSoftOptions" << "L_L2" << frame(150, 17);
+    QTest::newRow("language slot") << "FSoftOptions" << "L_L2" << underline(40);
     QTest::newRow("configuration list") << "FOpenConf" << "ListBox1" << frame(345, 211);
 }
 
