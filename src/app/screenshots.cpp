@@ -183,6 +183,33 @@ void showDialogStates(Shooter &shooter, const QString &name, QDialog *dialog, co
     }
 }
 
+// Shows a window as the active one, so that it paints its focus mark.
+void activate(QWidget *window)
+{
+    window->show();
+    QApplication::setActiveWindow(window);
+    QApplication::processEvents();
+}
+
+// What a keyboard user sees: the main window with the focus on a button, and Set
+// Communication opened again after the focus was left elsewhere.
+void saveKeyboardViews(Shooter &shooter, TFTalveroneFirmWare &mainWindow)
+{
+    activate(&mainWindow);
+    child<QWidget>(&mainWindow, "Btn_New")->setFocus(Qt::TabFocusReason);
+    shooter.save(&mainWindow, QStringLiteral("focus"));
+    for (QDialog *dialog : mainWindow.dialogs()) {
+        if (dialog->objectName() != QLatin1String("FParGen"))
+            continue;
+        activate(dialog);
+        child<QWidget>(dialog, "E_NB_OUT_PROFINET")->setFocus(Qt::TabFocusReason);
+        dialog->hide();
+        activate(dialog);
+        shooter.save(dialog, QStringLiteral("reopened"));
+        dialog->hide();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -225,6 +252,7 @@ int main(int argc, char *argv[])
         showDialogStates(shooter, dialog->objectName(), dialog, first);
         dialog->hide();
     }
+    saveKeyboardViews(shooter, mainWindow);
     mainWindow.hide();
 
     // A later start: a configuration open and a newer version announced.

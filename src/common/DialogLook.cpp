@@ -2,8 +2,10 @@
 
 #include "Identity.h"
 #include "ImageButton.h"
+#include "TextLabel.h"
 
-#include <QLabel>
+#include <QAbstractScrollArea>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
 
@@ -44,9 +46,9 @@ void apply(QWidget *window)
     window->setFont(font());
 }
 
-QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font, const QColor &color)
+TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font, const QColor &color)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new TextLabel(parent);
     label->setObjectName(objectName);
     label->setFont(font);
     if (color.isValid()) {
@@ -60,7 +62,10 @@ QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, 
 
 void setLabelText(QLabel *label, const QString &text)
 {
-    label->setText(text);
+    if (auto *textLabel = qobject_cast<TextLabel *>(label))
+        textLabel->setFullText(text);
+    else
+        label->setText(text);
     label->adjustSize();
 }
 
@@ -71,6 +76,26 @@ void centreOnScreen(QWidget *window)
         frame.moveCenter(screen->geometry().center());
         window->move(frame.topLeft());
     }
+}
+
+QColor focusColor() { return QColor(0, 84, 166); }
+
+void drawFocusMark(QPainter &painter, const QRect &rect)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(focusColor(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect).adjusted(1, 1, -1, -1), 3, 3);
+    painter.restore();
+}
+
+void markFocusFrame(QAbstractScrollArea *view)
+{
+    // The padding keeps the rows in place when the frame grows by a pixel.
+    view->setStyleSheet(QStringLiteral("%1 { border: 1px solid #a0a0a0; padding: 1px; }"
+                                       "%1:focus { border: 2px solid %2; padding: 0px; }")
+                            .arg(QLatin1String(view->metaObject()->className()), focusColor().name()));
 }
 
 } // namespace DialogLook

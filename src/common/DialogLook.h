@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextLabel.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFont>
@@ -7,7 +9,9 @@
 class AppContext;
 class ImageButton;
 class Prompter;
+class QAbstractScrollArea;
 class QLabel;
+class QPainter;
 
 // The look every window of the application shares.
 namespace DialogLook {
@@ -21,14 +25,21 @@ QFont boldFont();
 // Background, palette and font of a window.
 void apply(QWidget *window);
 
-// A label placed at (left, top) that sizes itself to its text.
-QLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font = DialogLook::font(),
+// A plain-text label placed at (left, top) that sizes itself to its text.
+TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font = DialogLook::font(),
                  const QColor &color = QColor());
-// Resizes a self-sizing label after its text changed.
+// Sets the text of a self-sizing label (as plain text, cut to its box where it
+// has one) and resizes the label to it.
 void setLabelText(QLabel *label, const QString &text);
 
 // Moves a window so that its frame is centred on its screen.
 void centreOnScreen(QWidget *window);
+// The focus mark: plainly visible on the background, whatever the platform style
+// would draw.
+QColor focusColor();
+void drawFocusMark(QPainter &painter, const QRect &rect);
+// A list that shows the focus mark as its frame while it has the focus.
+void markFocusFrame(QAbstractScrollArea *view);
 
 constexpr int titlePanelHeight = 69;
 constexpr int buttonPanelHeight = 40;

@@ -1,5 +1,9 @@
 #include "ImageButton.h"
 
+#include "DialogLook.h"
+#include "TextLabel.h"
+
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QtMath>
@@ -29,6 +33,11 @@ void ImageButton::setCaptionAlignment(Qt::Alignment alignment)
 {
     m_captionAlignment = alignment;
     update();
+}
+
+void ImageButton::setHint(const QString &text)
+{
+    setToolTip(plainToolTip(text));
 }
 
 QColor ImageButton::currentFill() const
@@ -97,9 +106,6 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.setPen(fill.darker(130));
         painter.setBrush(fill);
         painter.drawRoundedRect(frame, 3, 3);
-    } else if (hasFocus()) {
-        painter.setPen(QPen(palette().color(QPalette::Mid), 1, Qt::DotLine));
-        painter.drawRoundedRect(frame, 3, 3);
     }
 
     const Layout parts = layout();
@@ -109,11 +115,14 @@ void ImageButton::paintEvent(QPaintEvent *)
         painter.drawPixmap(parts.glyph, glyphPixmap(m_glyph, parts.glyph.width(), devicePixelRatio()));
         painter.setOpacity(1.0);
     }
-    if (text().isEmpty())
-        return;
-    painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-    painter.setFont(font());
-    painter.drawText(parts.caption, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    if (!text().isEmpty()) {
+        painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+        painter.setFont(font());
+        painter.drawText(parts.caption, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), text());
+    }
+    // Last, so that even the all-glyph buttons show it.
+    if (hasFocus())
+        DialogLook::drawFocusMark(painter, rect());
 }
 
 void ImageButton::enterEvent(QEnterEvent *event)
@@ -128,4 +137,24 @@ void ImageButton::leaveEvent(QEvent *event)
     m_hovered = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void ImageButton::hideEvent(QHideEvent *event)
+{
+    // A hidden button, or one whose window closed, never hears the pointer
+    // leave; shown again it would still be highlighted.
+    m_hovered = false;
+    QAbstractButton::hideEvent(event);
+}
+
+void ImageButton::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }

@@ -6,7 +6,7 @@
 
 // A flat button with a glyph and an optional caption; it is highlighted while the
 // pointer is over it and shows another colour while pressed. The hint is the
-// tool tip.
+// tool tip. Space and Enter press it when it has the focus.
 class ImageButton : public QAbstractButton
 {
     Q_OBJECT
@@ -22,6 +22,8 @@ public:
     void setGlyph(const QString &name);
     QString glyph() const { return m_glyph; }
     void setCaptionAlignment(Qt::Alignment alignment);
+    // The tool tip, always shown as plain text.
+    void setHint(const QString &text);
     void setHoverColor(const QColor &color) { m_hoverColor = color; update(); }
     void setPressedColor(const QColor &color) { m_pressedColor = color; update(); }
     QColor hoverColor() const { return m_hoverColor; }
@@ -39,6 +41,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     struct Layout

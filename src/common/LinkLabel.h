@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextLabel.h"
+
 #include <QLabel>
 #include <QUrl>
 
@@ -21,8 +23,9 @@ private:
     QUrl m_target;
 };
 
-// A label that reacts to a click, with a hand cursor.
-class ClickableLabel : public QLabel
+// A label that reacts to a click, with a hand cursor. It takes the focus by Tab,
+// and Space or Enter then act as the click does.
+class ClickableLabel : public TextLabel
 {
     Q_OBJECT
 
@@ -34,4 +37,6 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };

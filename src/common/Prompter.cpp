@@ -5,21 +5,36 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace {
+
+// The texts of boxes come from the string table and may hold names: they are
+// shown as plain text, never read as markup.
+int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(defaultButton);
+    return box.exec();
+}
+
+} // namespace
+
 void QtPrompter::error(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QStringLiteral("Error"), text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool QtPrompter::question(QWidget *parent, const QString &text)
 {
-    return QMessageBox::question(parent, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No)
+    return showBox(parent, QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
+                   QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 void QtPrompter::standardError(QWidget *parent, const QString &text)
 {
-    QMessageBox::critical(parent, QApplication::applicationName(), text, QMessageBox::Ok);
+    showBox(parent, QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 QString QtPrompter::saveFileName(QWidget *parent, const SaveFileRequest &request)

@@ -1,4 +1,5 @@
 #include "XmlValues.h"
+#include <QDir>
 
 #include "BoundedRead.h"
 
@@ -241,4 +242,9 @@ WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int 
         return WriteResult::failure(QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
                                         .arg(QDir::toNativeSeparators(path)));
     return writeFileAtomically(path, xmlBytes(document, indent));
+}
+
+QString readFailureText(const QString &path, const QString &reason)
+{
+    return QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), reason);
 }

@@ -83,3 +83,7 @@ QByteArray xmlBytes(const QDomDocument &document, int indent);
 // holds text a parser would not give back as written (see isXmlText); then it
 // writes nothing and the previous file stays. Callers refuse such text first.
 WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent);
+
+// A file that could not be read, as the user is told: the file first, then the
+// parser's or the system's text.
+QString readFailureText(const QString &path, const QString &reason);

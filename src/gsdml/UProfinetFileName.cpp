@@ -70,8 +70,14 @@ void TFProfinetFileName::FormCreate()
     L_FixPart_2->move(fixedPart2Left, captionTop);
     L_XML_Fix2->move(fixedPart2Left, fixedPartTop);
     DialogLook::setLabelText(L_XML_Fix2, GsdmlFileName::fixedPart2(m_date));
-    E_XML_User->setFocus();
     Set_Lang();
+}
+
+void TFProfinetFileName::showEvent(QShowEvent *event)
+{
+    // Each opening starts at the user's part of the name.
+    E_XML_User->setFocus(Qt::OtherFocusReason);
+    DialogFrame::showEvent(event);
 }
 
 void TFProfinetFileName::Set_Lang()

@@ -23,6 +23,9 @@ public:
     // The complete file name, built when OK was pressed.
     QString Name_File_XML() const { return m_nameFileXml; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void FormCreate();
 

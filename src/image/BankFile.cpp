@@ -11,7 +11,7 @@ std::optional<QByteArray> Build_Image(const QString &parGenPath, QString *error)
     if (document.exists) {
         if (!document.values) {
             if (error)
-                *error = document.error;
+                *error = readFailureText(parGenPath, document.error);
             return std::nullopt;
         }
         Load_Parameters(record, *document.values);

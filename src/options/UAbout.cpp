@@ -38,6 +38,8 @@ TFAbout::TFAbout(Prompter &prompter, QWidget *parent)
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(12, 12, 81, 81);
     Image2->setPixmap(logo(81));
+    // The address beside it takes the focus for the same page.
+    Image2->setFocusPolicy(Qt::NoFocus);
     connect(Image2, &ClickableLabel::clicked, this, &TFAbout::Label4Click);
 
     const QFont bold = DialogLook::boldFont();
@@ -88,6 +90,7 @@ void TFAbout::FormShow()
     Image2->show();
     Label4->show();
     setFixedSize(406, 148);
+    LbButton1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFAbout::Label4Click()

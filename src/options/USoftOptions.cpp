@@ -89,11 +89,14 @@ void TFSoftOptions::createLanguagePage(QWidget *page)
         I_L[slot]->setObjectName(QStringLiteral("I_L") + number);
         I_L[slot]->setGeometry(left, top, flagSize, flagSize);
         I_L[slot]->setAlignment(Qt::AlignCenter);
+        // The name beside it takes the focus for the slot.
+        I_L[slot]->setFocusPolicy(Qt::NoFocus);
         connect(I_L[slot], &ClickableLabel::clicked, this, [this, slot] { LangClick(slot); });
 
         L_L[slot] = new ClickableLabel(page);
         L_L[slot]->setObjectName(QStringLiteral("L_L") + number);
         L_L[slot]->setGeometry(left + flagSize + 8, top + (flagSize - 17) / 2, rightColumnLeft - flagSize - 20, 17);
+        L_L[slot]->setBoxWidth(L_L[slot]->width());
         connect(L_L[slot], &ClickableLabel::clicked, this, [this, slot] { LangClick(slot); });
     }
 
@@ -110,7 +113,7 @@ void TFSoftOptions::createLanguagePage(QWidget *page)
     Btn_Next->setGeometry(pageWidth - 122, bottomRowTop, 110, 28);
     connect(Btn_Next, &ImageButton::clicked, this, [this] { Btn_NextClick(Btn_Next); });
 
-    L_Page_Lang = new QLabel(page);
+    L_Page_Lang = new TextLabel(page);
     L_Page_Lang->setObjectName(QStringLiteral("L_Page_Lang"));
     L_Page_Lang->setAlignment(Qt::AlignCenter);
     L_Page_Lang->setGeometry(130, bottomRowTop + 6, pageWidth - 260, 17);
@@ -171,7 +174,7 @@ void TFSoftOptions::setSelectedLanguageLine()
 
 void TFSoftOptions::setPageIndicator()
 {
-    L_Page_Lang->setText(m_context.text(56) + QString::number(Show_Page) + m_context.text(57)
+    L_Page_Lang->setFullText(m_context.text(56) + QString::number(Show_Page) + m_context.text(57)
                          + QString::number(LanguageFiles::pageCount(SL_Languages.size())));
 }
 
@@ -192,6 +195,9 @@ void TFSoftOptions::FormShow()
     CB_En_Con->setChecked(m_context.settings().enableInternet);
     CB_Update->setChecked(m_context.settings().enableUpdate);
     Update_CheckBox();
+    // Each opening starts at the first language, or at OK when there is none.
+    QWidget *first = L_L[0]->isVisibleTo(this) ? static_cast<QWidget *>(L_L[0]) : Btn_OK;
+    first->setFocus(Qt::OtherFocusReason);
 }
 
 void TFSoftOptions::Create_Lang_List()
@@ -224,7 +230,7 @@ void TFSoftOptions::Update_Lang_Page(int Num_Page)
 void TFSoftOptions::showSlot(int slot, const QString &fileName)
 {
     const QString name = LanguageFiles::languageName(fileName);
-    L_L[slot]->setText(name);
+    L_L[slot]->setFullText(name);
     L_L[slot]->show();
     const QPixmap flag = flagFor(m_context.languageDir(), name);
     I_L[slot]->setPixmap(flag);

@@ -11,6 +11,7 @@ class LinkLabel;
 class QCheckBox;
 class QLabel;
 class QTabWidget;
+class TextLabel;
 
 // Software Options: the interface language, chosen among the language files
 // present, and the internet access with the check for a newer version.
@@ -66,7 +67,7 @@ private:
     QWidget *TS_Language = nullptr;
     QWidget *TS_Con_Options = nullptr;
     QLabel *L_Sel_Lang = nullptr;
-    QLabel *L_Page_Lang = nullptr;
+    TextLabel *L_Page_Lang = nullptr;
     ImageButton *Btn_Prev = nullptr;
     ImageButton *Btn_Next = nullptr;
     ClickableLabel *I_L[slotCount] = {};

@@ -5,6 +5,7 @@
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
+#include "common/XmlValues.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -72,7 +74,6 @@ ImageButton *addGlyphButton(QWidget *parent, const QString &name, const QString 
     auto *button = new ImageButton(parent);
     button->setObjectName(name);
     button->setGlyph(glyph);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(280, 10, 11, 11);
     return button;
 }
@@ -120,6 +121,7 @@ void TFParGen::FormCreate()
 
     showValues(creationValues());
     Is_Change = false;
+    setTabChain();
     Collapse_Expand_Creation();
     Move_GroupBoxs();
     Set_Lang();
@@ -241,6 +243,26 @@ void TFParGen::addAddressRow(QWidget *parent, const QString &role, int top,
     }
 }
 
+void TFParGen::setTabChain()
+{
+    // Reading order: each group's collapse button in its top edge, then its
+    // fields row by row, then the buttons below the groups.
+    const std::pair<QGroupBox *, std::array<ImageButton *, 2>> groups[] = {
+        {GB_PROFINET, {Btn_PROFINET_Collapse, Btn_PROFINET_Expande}},
+        {GB_Modbus_Slave, {Btn_Modbus_Slave_Collapse, Btn_Modbus_Slave_Expande}}};
+    for (const auto &[group, buttons] : groups) {
+        m_tabChain.insert(m_tabChain.end(), buttons.begin(), buttons.end());
+        for (const Binding &binding : m_bindings) {
+            if (binding.control->parentWidget() == group)
+                m_tabChain.push_back(binding.control);
+        }
+    }
+    m_tabChain.push_back(Btn_OK);
+    m_tabChain.push_back(Btn_Cancel);
+    for (std::size_t i = 1; i < m_tabChain.size(); ++i)
+        setTabOrder(m_tabChain[i - 1], m_tabChain[i]);
+}
+
 void TFParGen::Set_Lang()
 {
     const AppContext &c = m_context;
@@ -264,9 +286,9 @@ void TFParGen::Set_Lang()
     Btn_OK->setText(c.text(149));
     Btn_Cancel->setText(c.text(150));
     for (ImageButton *button : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
-        button->setToolTip(c.text(978));
+        button->setHint(c.text(978));
     for (ImageButton *button : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
-        button->setToolTip(c.text(979));
+        button->setHint(c.text(979));
 }
 
 void TFParGen::Collapse_Expand_Creation()
@@ -295,17 +317,22 @@ void TFParGen::Btn_GB_Expande(QGroupBox *group) { setExpanded(group, true); }
 
 void TFParGen::setExpanded(QGroupBox *group, bool expanded)
 {
-    // The first row would show inside the caption strip of a collapsed group.
-    if (group == GB_PROFINET) {
-        L_PROFINET_IP_Add->setVisible(expanded);
-        GB_PROFINET_Visible = expanded;
-    } else {
-        L_ModSlave_Serial->setVisible(expanded);
-        CB_Serial_Modbus_Slave->setVisible(expanded);
-        GB_Modbus_Slave_Visible = expanded;
+    const bool profinet = group == GB_PROFINET;
+    ImageButton *collapse = profinet ? Btn_PROFINET_Collapse : Btn_Modbus_Slave_Collapse;
+    ImageButton *expand = profinet ? Btn_PROFINET_Expande : Btn_Modbus_Slave_Expande;
+    const bool keyboardAtButton = collapse->hasFocus() || expand->hasFocus();
+    // The first row would show inside the caption strip of a collapsed group, and
+    // the rows below it, cut off, must not take the focus unseen.
+    for (QWidget *control : group->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (control != collapse && control != expand)
+            control->setVisible(expanded);
     }
+    (profinet ? GB_PROFINET_Visible : GB_Modbus_Slave_Visible) = expanded;
     Collapse_Expand_Creation();
     Move_GroupBoxs();
+    // The one shown in its place keeps the focus, so Enter undoes the step.
+    if (keyboardAtButton)
+        (expanded ? collapse : expand)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFParGen::showValues(const ParGenValues &values)
@@ -333,12 +360,27 @@ void TFParGen::FormShow()
     const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context.parGenPath());
     if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
         // The entries stay as they were.
-        m_prompter.standardError(this, loaded.error);
+        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error));
     } else {
         showValues(loaded.values);
         Is_Change = false;
     }
     Move_GroupBoxs();
+    focusFirstField();
+}
+
+void TFParGen::focusFirstField()
+{
+    // Each opening starts at the first field, not where the last one ended.
+    const auto isGlyphButton = [this](const QWidget *control) {
+        return control == Btn_PROFINET_Collapse || control == Btn_PROFINET_Expande
+            || control == Btn_Modbus_Slave_Collapse || control == Btn_Modbus_Slave_Expande;
+    };
+    const auto field = std::find_if(m_tabChain.begin(), m_tabChain.end(), [&](const QWidget *control) {
+        return !isGlyphButton(control) && control->isVisibleTo(this) && control->isEnabled();
+    });
+    if (field != m_tabChain.end())
+        (*field)->setFocus(Qt::OtherFocusReason);
 }
 
 void TFParGen::changeEvent(QEvent *event)

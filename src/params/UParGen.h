@@ -67,6 +67,8 @@ private:
     void FormActivate();
     void createProfinetGroup();
     void createModbusGroup();
+    void setTabChain();
+    void focusFirstField();
     void Collapse_Expand_Creation();
     void Move_GroupBoxs();
     void Btn_GB_Collapse(QGroupBox *group);
@@ -92,6 +94,7 @@ private:
     bool GB_Modbus_Slave_Visible = true;
     std::vector<Binding> m_bindings;
     std::vector<QLineEdit *> m_addressChain;
+    std::vector<QWidget *> m_tabChain;
 
     QGroupBox *GB_PROFINET;
     ImageButton *Btn_PROFINET_Collapse;

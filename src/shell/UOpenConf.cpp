@@ -41,6 +41,7 @@ void TFOpenConf::FormCreate()
     // Every row is one line of the same font: measuring each of thousands of
     // names only to lay them out made the dialog slow to open.
     ListBox1->setUniformItemSizes(true);
+    DialogLook::markFocusFrame(ListBox1);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
 
     Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 133);
@@ -94,6 +95,8 @@ void TFOpenConf::FormShow()
         ListBox1->setCurrentRow(index);
         m_nameConf = SL[index];
     }
+    // Each opening starts at the list, so the arrow keys move from its entry.
+    ListBox1->setFocus(Qt::OtherFocusReason);
 }
 
 void TFOpenConf::ListBox1Click()

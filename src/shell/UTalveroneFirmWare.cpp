@@ -5,11 +5,13 @@
 #include "UOpenConf.h"
 #include "options/WebEndpoints.h"
 #include "context/AppContext.h"
+#include "common/BusyCursor.h"
 #include "common/DialogLook.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "common/TextLabel.h"
 #include "gsdml/UProfinetFileName.h"
 #include "image/BankFile.h"
 #include "options/UAbout.h"
@@ -132,6 +134,11 @@ void TFTalveroneFirmWare::createControls()
     Shape2 = addShape(this, QStringLiteral("Shape2"), QRect(80, 70, 348, 36), QColor(192, 192, 192), false);
     L_Name_Conf = DialogLook::addLabel(this, QStringLiteral("L_Name_Conf"), 87, 75, DialogLook::font(), grey);
     L_Name_Conf_L2 = DialogLook::addLabel(this, QStringLiteral("L_Name_Conf_L2"), 87, 88, DialogLook::font(), grey);
+    // A long name is cut at the box's right edge, as far from it as the text
+    // stands from the left one.
+    const int boxTextWidth = Shape2->geometry().right() - L_Name_Conf->x() - (L_Name_Conf->x() - Shape2->x()) + 1;
+    for (TextLabel *line : {L_Name_Conf, L_Name_Conf_L2})
+        line->setBoxWidth(boxTextWidth);
 
     auto stepLabel = [&](const QString &name, int step) {
         return DialogLook::addLabel(this, name, 16, stepTop(step) + 16, bold, grey);
@@ -245,9 +252,9 @@ void TFTalveroneFirmWare::Set_Lang()
     DialogLook::setLabelText(L_Step_2, c.text(2));
     DialogLook::setLabelText(L_Step_3, c.text(3));
     DialogLook::setLabelText(L_Step_4, c.text(4));
-    Btn_Info->setToolTip(c.text(12));
-    Btn_Opz->setToolTip(c.text(13));
-    Btn_Close->setToolTip(c.text(14));
+    Btn_Info->setHint(c.text(12));
+    Btn_Opz->setHint(c.text(13));
+    Btn_Close->setHint(c.text(14));
     Btn_New->setText(c.text(17));
     Btn_Open->setText(c.text(18));
     Btn_Prm_Gen->setText(c.text(19));
@@ -338,7 +345,10 @@ void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramPara
     if (!m_launcher)
         return;
     const auto window = tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden;
-    const ProgramLauncher::Outcome outcome = m_launcher->run(NomeSW, Parameter, window);
+    const ProgramLauncher::Outcome outcome = [&] {
+        const BusyCursor busy; // the wait for the updater, not the error box after it
+        return m_launcher->run(NomeSW, Parameter, window);
+    }();
     // Otherwise a missing or refused updater would go unnoticed.
     if (outcome.result == ProgramLauncher::Result::NotStarted)
         m_prompter.standardError(this, ProgramLauncher::notStartedMessage(NomeSW, outcome.error));

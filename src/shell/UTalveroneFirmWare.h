@@ -17,6 +17,7 @@ class QDialog;
 class QFrame;
 class QLabel;
 class QTimer;
+class TextLabel;
 class TFProfinetFileName;
 class TFOpenConf;
 
@@ -108,8 +109,8 @@ private:
     ImageButton *Btn_Close = nullptr;
     QLabel *L_Begin = nullptr;
     QFrame *Shape2 = nullptr;
-    QLabel *L_Name_Conf = nullptr;
-    QLabel *L_Name_Conf_L2 = nullptr;
+    TextLabel *L_Name_Conf = nullptr;
+    TextLabel *L_Name_Conf_L2 = nullptr;
     QLabel *L_Step_1 = nullptr;
     ImageButton *Btn_New = nullptr;
     ImageButton *Btn_Open = nullptr;

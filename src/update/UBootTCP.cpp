@@ -4,6 +4,7 @@
 #include "ProgramLauncher.h"
 #include "UpdateCommand.h"
 #include "context/AppContext.h"
+#include "common/BusyCursor.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
@@ -144,6 +145,9 @@ void TFBootTCP::FormShow()
     }
     DialogLook::setLabelText(L_IP_Address, m_context.text(71) + Identity::hardwareModel);
     Esegui_Ping = false;
+    // Each opening starts at the address, not where the last one ended.
+    E_IP1->setFocus(Qt::OtherFocusReason);
+    E_IP1->selectAll();
 }
 
 void TFBootTCP::showPage(int page)
@@ -184,7 +188,10 @@ void TFBootTCP::LbButton1Click()
     if (m_pingTest.isRunning())
         return;
     Esegui_Ping = false;
-    const PingTest::Outcome outcome = m_pingTest.run(addressText());
+    const PingTest::Outcome outcome = [this] {
+        const BusyCursor busy;
+        return m_pingTest.run(addressText());
+    }();
     const std::optional<int> message = PingTest::messageOf(outcome);
     if (!message)
         return;
@@ -207,6 +214,7 @@ void TFBootTCP::LbButton2Click()
         return;
     }
     showPage(2);
+    CB_Firmware->setFocus(Qt::OtherFocusReason);
     m_context.settings().ipAddress = addressText();
 }
 

@@ -50,7 +50,8 @@ void TestBankFile::malformedDocumentLeavesTheBankFile()
     QVERIFY(!XmlValues::parse(malformed, &parserText));
     QString error;
     QVERIFY(!buildAndSaveBankFile(parGen, bank, &error));
-    QCOMPARE(error, parserText);
+    // The file is named before the parser's text.
+    QCOMPARE(error, QDir::toNativeSeparators(parGen) + QStringLiteral(": ") + parserText);
     QCOMPARE(dir.read("P/bin/bank.bin"), OldImage);
     QVERIFY(!Build_Image(parGen));
 }

@@ -713,7 +713,8 @@ void TestUParGen::malformedFileAtFirstOpening()
 
     QCOMPARE(f.prompter.boxes.size(), 1);
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::StandardError);
-    QCOMPARE(f.prompter.lastText(), parserText);
+    // The file is named before the parser's text.
+    QCOMPARE(f.prompter.lastText(), QDir::toNativeSeparators(f.dir.filePath(parGenFile)) + QStringLiteral(": ") + parserText);
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.edit("E_IP1")->text(), QStringLiteral("192"));
     QCOMPARE(f.edit("E_NB_IN_PROFINET")->text(), QStringLiteral("0"));

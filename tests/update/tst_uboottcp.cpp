@@ -608,7 +608,7 @@ void TestBootTcp::updateStepWritesTheImageFirst_data()
     QTest::newRow("parameter document") << QByteArray("<Par_Gen><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE></Par_Gen>")
                                         << true << QString();
     QTest::newRow("malformed document") << QByteArray("<Par_Gen><PROFINET_IP1>1</Par_Gen>") << true
-                                        << QStringLiteral("line 1");
+                                        << QStringLiteral("ParGen.xml: XML error at line 1");
     QTest::newRow("bin folder missing") << QByteArray() << false << QStringLiteral("bank.bin");
 }
 
