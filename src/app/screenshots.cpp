@@ -9,9 +9,9 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
-#include "shell/Settings.h"
+#include "context/Settings.h"
 #include "shell/UTalveroneFirmWare.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 #include "update/EchoClient.h"
 #include "update/ProgramLauncher.h"
 

@@ -3,7 +3,7 @@
 #include "CliApp.h"
 #include "CliText.h"
 
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "lang/ULanguage.h"
 #include "params/NetworkAdvice.h"
 #include "params/ParGenDocument.h"

@@ -10,7 +10,7 @@
 
 // The folder the configurator starts on: --app-dir and TALVERO_APP_DIR over
 // the rule of its copy, portable or installed, and the shipped languages added.
-class AppFolderTest : public QObject
+class AppFolderTest : public TestCase
 {
     Q_OBJECT
 

@@ -10,7 +10,7 @@
 // Which application folder a copy of talvero-cli works on: its own folder when
 // portable, the user's data folder when installed, TALVERO_APP_DIR and
 // --app-dir over both.
-class CliAppFolderTest : public QObject
+class CliAppFolderTest : public TestCase
 {
     Q_OBJECT
 

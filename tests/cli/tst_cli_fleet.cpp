@@ -9,7 +9,7 @@
 #include <QTest>
 
 // Many gateways as one job: export, import and the advice of check.
-class CliFleetTest : public QObject
+class CliFleetTest : public TestCase
 {
     Q_OBJECT
 

@@ -10,7 +10,7 @@
 using ApplicationFolder::Source;
 
 // Which folder a copy of the programs uses, and the shipped languages it adds.
-class ApplicationFolderTest : public QObject
+class ApplicationFolderTest : public TestCase
 {
     Q_OBJECT
 

@@ -6,7 +6,7 @@
 
 // Reading never goes past the bound plus one byte, whatever size the file
 // reports.
-class TestBoundedRead : public QObject
+class TestBoundedRead : public TestCase
 {
     Q_OBJECT
 

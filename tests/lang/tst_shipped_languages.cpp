@@ -1,6 +1,7 @@
 #include "lang/DefaultStrings.h"
 #include "lang/LanguageFile.h"
 #include "lang/ULanguage.h"
+#include "support/TestApp.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,7 +11,7 @@
 
 // The languages shipped with the program, as the build gathers them and the
 // configurator loads them.
-class ShippedLanguagesTest : public QObject
+class ShippedLanguagesTest : public TestCase
 {
     Q_OBJECT
 

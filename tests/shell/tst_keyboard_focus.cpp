@@ -1,12 +1,12 @@
 // Keyboard, focus and feedback across the real windows: what a user meets who
 // works by keyboard, or who waits.
-#include "common/AppContext.h"
+#include "context/AppContext.h"
 #include "common/DialogLook.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "shell/UTalveroneFirmWare.h"
-#include "shell/WebEndpoints.h"
+#include "options/WebEndpoints.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 #include "update/FakeEchoClient.h"
@@ -233,7 +233,7 @@ int pixelsOf(const QImage &image, const QColor &colour)
 
 } // namespace
 
-class TestKeyboardFocus : public QObject
+class TestKeyboardFocus : public TestCase
 {
     Q_OBJECT
 

@@ -488,7 +488,6 @@ struct MainWindowUpdate
         echo.afterScript = Answer::Reply;
         dir.mkpath(QStringLiteral("PROJECTS/Plant1/bin"));
         context.activateConfiguration(QStringLiteral("Plant1"));
-        context.Set_Files();
     }
 
     // True when the dialog opened and Execute was pressed.
