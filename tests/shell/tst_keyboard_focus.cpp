@@ -57,10 +57,10 @@ public:
 class CursorNotingLauncher final : public ProgramLauncher
 {
 public:
-    Result run(const QString &, const QString &, Window) override
+    Outcome run(const QString &, const ProgramParameters &, Window) override
     {
         shapes << overrideShape();
-        return Result::Ended;
+        return {Result::Ended, QString()};
     }
     QList<int> shapes;
 };
@@ -101,7 +101,8 @@ struct Fixture
             if (dialog->objectName() == objectName)
                 return dialog;
         }
-        qFatal("no dialog %s", qPrintable(objectName));
+        TestUi::fail(QStringLiteral("no dialog ") + objectName);
+        return static_cast<QDialog *>(TestUi::keepUntilTestEnd(std::make_unique<QDialog>()));
     }
 
     TestAppDir dir;
@@ -117,10 +118,7 @@ private:
 template <typename T = QWidget>
 T *child(const QWidget *window, const QString &name)
 {
-    T *widget = window->findChild<T *>(name);
-    if (!widget)
-        qFatal("no control %s", qPrintable(name));
-    return widget;
+    return TestUi::control<T>(window, name);
 }
 
 // Shows a window as an opening does and waits until it has the keyboard.
@@ -129,7 +127,7 @@ void open(QWidget *window)
     window->show();
     QApplication::setActiveWindow(window);
     if (!QTest::qWaitForWindowActive(window))
-        qFatal("%s did not become active", qPrintable(window->objectName()));
+        TestUi::fail(window->objectName() + QStringLiteral(" did not become active"));
 }
 
 QString nameOf(const QWidget *widget)
@@ -146,7 +144,7 @@ void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget *focus = QApplication::focusWidget();
     if (!focus)
-        qFatal("nothing has the focus");
+        return TestUi::fail(QStringLiteral("nothing has the focus"));
     QTest::keyClick(focus, key, modifiers);
 }
 
@@ -177,7 +175,7 @@ void reachOptions(QWidget *bootTcp)
     TestUi::click(child(bootTcp, QStringLiteral("Btn_Ping")));
     TestUi::click(child(bootTcp, QStringLiteral("Btn_Next")));
     if (!child(bootTcp, QStringLiteral("CB_Firmware"))->isVisible())
-        qFatal("the options page did not open");
+        TestUi::fail(QStringLiteral("the options page did not open"));
 }
 
 // Opens a window of the application by the name of a table row: a dialog's
@@ -659,8 +657,8 @@ void TestKeyboardFocus::busyCursorDuringPing()
     FakePrompter prompter;
     CursorNotingEcho echo;
     echo.fake.afterScript = FakeEchoClient::Answer(answer);
-    CursorNotingLauncher launcher;
-    TFBootTCP dialog(context, prompter, echo, launcher, nullptr, PingLimits{300, 40, 10});
+    const auto startNothing = [](const QString &, const ProgramParameters &, int) {};
+    TFBootTCP dialog(context, prompter, echo, startNothing, nullptr, PingLimits{300, 40, 10});
     open(&dialog);
     QCOMPARE(overrideShape(), -1);
 

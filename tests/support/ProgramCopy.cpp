@@ -13,7 +13,7 @@ ProgramCopy::ProgramCopy(const TestAppDir &root, const QString &builtProgram, bo
     , environment(QProcessEnvironment::systemEnvironment())
 {
     if (!QDir().mkpath(bin) || !QFile::copy(builtProgram, program))
-        qFatal("cannot copy the program under test");
+        TestUi::fail(QStringLiteral("cannot copy the program under test"));
     if (portable)
         root.write(QStringLiteral("bin/") + ApplicationFolder::portableMarker, "portable");
     environment.remove(QLatin1String(ApplicationFolder::environmentVariable));
@@ -30,5 +30,5 @@ void ProgramCopy::ship(const QString &name, const QByteArray &bytes) const
     const QString shipped = ApplicationFolder::shippedLanguagesFolder(bin);
     QFile file(shipped + u'/' + name);
     if (!QDir().mkpath(shipped) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write a shipped language fixture");
+        TestUi::fail(QStringLiteral("cannot write a shipped language fixture"));
 }
