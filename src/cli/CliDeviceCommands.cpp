@@ -57,7 +57,7 @@ int CliApp::cmdUpdate(QCommandLineParser &parser)
 
     QString error;
     if (!buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath(), &error))
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->bankPath()), error));
+        return fail(error); // names the file at fault
     if (!parser.isSet(QStringLiteral("skip-ping")) && !pingFinds(address))
         return Failed;
 

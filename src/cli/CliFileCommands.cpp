@@ -110,7 +110,7 @@ int CliApp::imageOf(const QString &name, const QString &target)
     QString error;
     const std::optional<QByteArray> image = Build_Image(m_context->parGenPath(), &error);
     if (!image)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), error));
+        return fail(error); // names ParGen.xml
     const WriteResult written = Save_Bank_File(path, *image);
     if (!written)
         return fail(written.error);

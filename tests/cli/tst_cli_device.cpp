@@ -306,7 +306,7 @@ void CliDeviceTest::updateRefusals_data()
     QTest::newRow("host name") << plant << "localhost" << QByteArray() << true << "Error!!! Check the Ip Address"
                                << false;
     QTest::newRow("malformed document") << plant << "10.0.0.7" << QByteArray("<Par_Gen><PROFINET_IP1>") << true
-                                        << QDir::toNativeSeparators("Plant A/bin/bank.bin: ") << false;
+                                        << QDir::toNativeSeparators("Plant A/ParGen.xml: ") << false;
     QTest::newRow("updater missing") << plant << "10.0.0.7" << QByteArray() << false
                                      << QDir::toNativeSeparators("/TCP_40215_Update.exe could not be started.")
                                      << true;

@@ -406,7 +406,10 @@ void CliOutputsTest::gsdmlRefusals()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"PROJECTS"});
+    // LANGUAGE takes the shipped languages at each start; nothing else is written.
+    QStringList entries = QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    entries.removeOne(QStringLiteral("LANGUAGE"));
+    QCOMPARE(entries, QStringList{"PROJECTS"});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
 }
 
