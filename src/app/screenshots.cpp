@@ -10,6 +10,7 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "context/Settings.h"
+#include "lang/StringIds.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "options/WebEndpoints.h"
 #include "update/EchoClient.h"
@@ -169,7 +170,7 @@ void showDialogStates(Shooter &shooter, const QString &name, QDialog *dialog, co
 {
     if (name == QLatin1String("FSoftOptions")) {
         child<QTabWidget>(dialog, "PageControl")->setCurrentIndex(1);
-        child<LinkLabel>(dialog, "LL_Check_Update")->setLink(WebEndpoints::downloadPage(), context.text(65));
+        child<LinkLabel>(dialog, "LL_Check_Update")->setLink(WebEndpoints::downloadPage(), context.text(Str::NewVersionAvailable));
         child<LinkLabel>(dialog, "LL_Check_Update")->show();
         shooter.save(dialog, QStringLiteral("connection"));
     } else if (name == QLatin1String("FBootTCP")) {
@@ -260,7 +261,7 @@ int main(int argc, char *argv[])
     prepareAppFolder(QDir(laterDir.path()), language, QStringLiteral("Plant A"));
     AppContext later(laterDir.path());
     TFTalveroneFirmWare laterWindow(later, services);
-    child<LinkLabel>(&laterWindow, "LL_Update")->setLink(WebEndpoints::downloadPage(), later.text(16));
+    child<LinkLabel>(&laterWindow, "LL_Update")->setLink(WebEndpoints::downloadPage(), later.text(Str::MainNewVersionLink));
     child<LinkLabel>(&laterWindow, "LL_Update")->show();
     shooter.save(&laterWindow, QStringLiteral("open"));
     return shooter.ok() ? 0 : 1;

@@ -2,6 +2,7 @@
 
 #include "context/AppContext.h"
 #include "image/BankFile.h"
+#include "lang/StringIds.h"
 #include "options/VersionCheck.h"
 #include "options/WebEndpoints.h"
 #include "update/EchoClient.h"
@@ -29,7 +30,7 @@ int CliApp::cmdCheckVersion(QCommandLineParser &parser)
     const VersionCheck::Answer answer = VersionCheck::ask(server);
     if (!answer.asked)
         return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.failure));
-    const QString message = m_context->text(answer.newer ? 65 : 66);
+    const QString message = m_context->text(answer.newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
     const QString page = WebEndpoints::downloadPage().toString();
     if (parser.isSet(QStringLiteral("json"))) {
         printJson(QJsonObject{{QStringLiteral("newer"), answer.newer},
@@ -53,7 +54,7 @@ int CliApp::cmdUpdate(QCommandLineParser &parser)
     // The address goes into the updater's command line, so nothing but a plain
     // dotted address may: no blanks or quotes that would split it differently.
     if (!numericIpv4(address))
-        return fail(m_context->text(84));
+        return fail(m_context->text(Str::CheckIpAddress));
 
     QString error;
     if (!buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath(), &error))

@@ -5,6 +5,7 @@
 #include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "lang/StringIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -83,14 +84,14 @@ void TFProfinetFileName::showEvent(QShowEvent *event)
 void TFProfinetFileName::Set_Lang()
 {
     const AppContext &c = m_context;
-    setWindowTitle(c.text(188));
-    DialogLook::setLabelText(L_SW_Desc, c.text(189));
-    DialogLook::setLabelText(L_Select_Name, c.text(190));
-    DialogLook::setLabelText(L_FixPart_1, c.text(191));
-    DialogLook::setLabelText(L_UsedPart, c.text(192));
-    DialogLook::setLabelText(L_FixPart_2, c.text(193));
-    Btn_OK->setText(c.text(194));
-    Btn_Cancel->setText(c.text(195));
+    setWindowTitle(c.text(Str::FileNameTitle));
+    DialogLook::setLabelText(L_SW_Desc, c.text(Str::FileNameSubtitle));
+    DialogLook::setLabelText(L_Select_Name, c.text(Str::SelectFileName));
+    DialogLook::setLabelText(L_FixPart_1, c.text(Str::FixedPart1));
+    DialogLook::setLabelText(L_UsedPart, c.text(Str::UserPart));
+    DialogLook::setLabelText(L_FixPart_2, c.text(Str::FixedPart2));
+    Btn_OK->setText(c.text(Str::FileNameOk));
+    Btn_Cancel->setText(c.text(Str::FileNameCancel));
 }
 
 void TFProfinetFileName::Btn_OK_Click()
@@ -118,7 +119,7 @@ void Select_GSDML_Path(QWidget *owner, const AppContext &context, Prompter &prom
 
     const QString target = QFileInfo(chosen).dir().filePath(fileName);
     const QFileInfo existing(target);
-    if (existing.exists() && !existing.isDir() && !prompter.question(owner, context.text(196)))
+    if (existing.exists() && !existing.isDir() && !prompter.question(owner, context.text(Str::OverwriteFile)))
         return;
 
     const WriteResult result = GsdmlWriter::Write_GSDML(target, context.parGenPath());

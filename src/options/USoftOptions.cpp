@@ -5,6 +5,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "lang/StringIds.h"
 #include "options/WebEndpoints.h"
 
 #include <QCheckBox>
@@ -147,34 +148,34 @@ void TFSoftOptions::createConnectionPage(QWidget *page)
 void TFSoftOptions::Set_Lang()
 {
     const AppContext &c = m_context;
-    setWindowTitle(c.text(51));
-    DialogLook::setLabelText(L_SW_Desc, c.text(52));
-    PageControl->setTabText(PageControl->indexOf(TS_Language), c.text(53));
-    PageControl->setTabText(PageControl->indexOf(TS_Con_Options), c.text(54));
+    setWindowTitle(c.text(Str::OptionsTitle));
+    DialogLook::setLabelText(L_SW_Desc, c.text(Str::OptionsSubtitle));
+    PageControl->setTabText(PageControl->indexOf(TS_Language), c.text(Str::LanguageTab));
+    PageControl->setTabText(PageControl->indexOf(TS_Con_Options), c.text(Str::ConnectionOptionsTab));
     setSelectedLanguageLine();
     setPageIndicator();
-    Btn_Prev->setText(c.text(58));
-    Btn_Next->setText(c.text(59));
-    CB_En_Con->setText(c.text(60));
-    CB_Update->setText(c.text(61));
-    Btn_Check_Update->setText(c.text(62));
+    Btn_Prev->setText(c.text(Str::PreviousPage));
+    Btn_Next->setText(c.text(Str::NextPage));
+    CB_En_Con->setText(c.text(Str::EnableInternetConnection));
+    CB_Update->setText(c.text(Str::CheckUpdateAtStart));
+    Btn_Check_Update->setText(c.text(Str::CheckAvailableUpdate));
     // A result already shown follows the language too.
     if (!LL_Check_Update->target().isEmpty())
-        LL_Check_Update->setLink(LL_Check_Update->target(), c.text(65));
+        LL_Check_Update->setLink(LL_Check_Update->target(), c.text(Str::NewVersionAvailable));
     else if (!LL_Check_Update->text().isEmpty())
-        LL_Check_Update->setPlainText(c.text(66));
-    Btn_OK->setText(c.text(63));
-    Btn_Cancel->setText(c.text(64));
+        LL_Check_Update->setPlainText(c.text(Str::NoUpdateAvailable));
+    Btn_OK->setText(c.text(Str::OptionsOk));
+    Btn_Cancel->setText(c.text(Str::OptionsCancel));
 }
 
 void TFSoftOptions::setSelectedLanguageLine()
 {
-    DialogLook::setLabelText(L_Sel_Lang, m_context.text(55) + Language_In_Use);
+    DialogLook::setLabelText(L_Sel_Lang, m_context.text(Str::SelectedLanguage) + Language_In_Use);
 }
 
 void TFSoftOptions::setPageIndicator()
 {
-    L_Page_Lang->setFullText(m_context.text(56) + QString::number(Show_Page) + m_context.text(57)
+    L_Page_Lang->setFullText(m_context.text(Str::PageWord) + QString::number(Show_Page) + m_context.text(Str::PageOf)
                          + QString::number(LanguageFiles::pageCount(SL_Languages.size())));
 }
 
@@ -254,7 +255,7 @@ void TFSoftOptions::LangClick(int slot)
         return;
     const QString name = LanguageFiles::languageName(SL_Languages.at(entry));
     const AppContext &c = m_context;
-    if (!m_prompter.question(this, c.text(67) + Language_In_Use + c.text(68) + name + c.text(69)))
+    if (!m_prompter.question(this, c.text(Str::ChangeLanguageFrom) + Language_In_Use + c.text(Str::ChangeLanguageTo) + name + c.text(Str::ChangeLanguageEnd)))
         return;
 
     Language_In_Use = name;
@@ -276,9 +277,9 @@ void TFSoftOptions::Btn_Check_UpdateClick()
 {
     const bool newer = m_callbacks.checkVersion && m_callbacks.checkVersion();
     if (newer)
-        LL_Check_Update->setLink(WebEndpoints::downloadPage(), m_context.text(65));
+        LL_Check_Update->setLink(WebEndpoints::downloadPage(), m_context.text(Str::NewVersionAvailable));
     else
-        LL_Check_Update->setPlainText(m_context.text(66));
+        LL_Check_Update->setPlainText(m_context.text(Str::NoUpdateAvailable));
     LL_Check_Update->show();
 }
 

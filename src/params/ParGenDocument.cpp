@@ -3,6 +3,7 @@
 #include "common/Identity.h"
 #include "common/NumberText.h"
 #include "common/XmlValues.h"
+#include "lang/StringIds.h"
 
 #include <QDomDocument>
 #include <functional>
@@ -53,22 +54,22 @@ Check octet(int message, QString V::*field, bool onlyWithGateway = false)
 const std::vector<Check> &checks()
 {
     static const std::vector<Check> list = {
-        octet(152, &V::ip1),
-        octet(153, &V::ip2),
-        octet(154, &V::ip3),
-        octet(155, &V::ip4),
-        octet(156, &V::subnetMask1),
-        octet(157, &V::subnetMask2),
-        octet(158, &V::subnetMask3),
-        octet(159, &V::subnetMask4),
-        octet(160, &V::gateway1, true),
-        octet(161, &V::gateway2, true),
-        octet(162, &V::gateway3, true),
-        octet(163, &V::gateway4, true),
-        {1830, [](const V &v) { return !(v.stopBits > 0 && v.parity > 0); }},
-        {177, [](const V &v) { return inRange(v.slaveId, 1, 247); }},
-        {166, [](const V &v) { return inRange(v.bytesIn, 1, 1439); }},
-        {167, [](const V &v) { return inRange(v.bytesOut, 1, 1439); }},
+        octet(Str::IpAddress1Range, &V::ip1),
+        octet(Str::IpAddress2Range, &V::ip2),
+        octet(Str::IpAddress3Range, &V::ip3),
+        octet(Str::IpAddress4Range, &V::ip4),
+        octet(Str::SubnetMask1Range, &V::subnetMask1),
+        octet(Str::SubnetMask2Range, &V::subnetMask2),
+        octet(Str::SubnetMask3Range, &V::subnetMask3),
+        octet(Str::SubnetMask4Range, &V::subnetMask4),
+        octet(Str::Gateway1Range, &V::gateway1, true),
+        octet(Str::Gateway2Range, &V::gateway2, true),
+        octet(Str::Gateway3Range, &V::gateway3, true),
+        octet(Str::Gateway4Range, &V::gateway4, true),
+        {Str::TwoStopBitsNeedNoParity, [](const V &v) { return !(v.stopBits > 0 && v.parity > 0); }},
+        {Str::SlaveIdRange, [](const V &v) { return inRange(v.slaveId, 1, 247); }},
+        {Str::BytesInRange, [](const V &v) { return inRange(v.bytesIn, 1, 1439); }},
+        {Str::BytesOutRange, [](const V &v) { return inRange(v.bytesOut, 1, 1439); }},
     };
     return list;
 }

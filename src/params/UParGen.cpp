@@ -6,6 +6,7 @@
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
 #include "common/XmlValues.h"
+#include "lang/StringIds.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -266,29 +267,29 @@ void TFParGen::setTabChain()
 void TFParGen::Set_Lang()
 {
     const AppContext &c = m_context;
-    setWindowTitle(c.text(86));
-    DialogLook::setLabelText(L_SW_Desc, c.text(87));
-    GB_PROFINET->setTitle(c.text(88));
-    DialogLook::setLabelText(L_PROFINET_IP_Add, c.text(89));
-    DialogLook::setLabelText(L_PROFINET_Subnet_Mask, c.text(90));
-    CB_EN_GAT->setText(c.text(91));
-    DialogLook::setLabelText(L_PROFINET_Port, c.text(92));
-    DialogLook::setLabelText(L_PROFINET_Name_Station, c.text(93));
-    DialogLook::setLabelText(L_PROFINET_Byte_IN, c.text(97));
-    DialogLook::setLabelText(L_PROFINET_Byte_OUT, c.text(98));
-    GB_Modbus_Slave->setTitle(c.text(120));
-    DialogLook::setLabelText(L_ModSlave_Serial, c.text(121));
-    DialogLook::setLabelText(L_ModSlave_Baud, c.text(122));
-    DialogLook::setLabelText(L_ModSlave_Par, c.text(123));
-    DialogLook::setLabelText(L_ModSlave_StopBits, c.text(1829));
-    DialogLook::setLabelText(L_ModSlave_IDDev, c.text(124));
-    CB_Read_IR->setText(c.text(968));
-    Btn_OK->setText(c.text(149));
-    Btn_Cancel->setText(c.text(150));
+    setWindowTitle(c.text(Str::SetCommunicationTitle));
+    DialogLook::setLabelText(L_SW_Desc, c.text(Str::SetCommunicationSubtitle));
+    GB_PROFINET->setTitle(c.text(Str::ProfinetGroup));
+    DialogLook::setLabelText(L_PROFINET_IP_Add, c.text(Str::IpAddress));
+    DialogLook::setLabelText(L_PROFINET_Subnet_Mask, c.text(Str::SubnetMask));
+    CB_EN_GAT->setText(c.text(Str::Gateway));
+    DialogLook::setLabelText(L_PROFINET_Port, c.text(Str::Port));
+    DialogLook::setLabelText(L_PROFINET_Name_Station, c.text(Str::NameOfStation));
+    DialogLook::setLabelText(L_PROFINET_Byte_IN, c.text(Str::BytesIn));
+    DialogLook::setLabelText(L_PROFINET_Byte_OUT, c.text(Str::BytesOut));
+    GB_Modbus_Slave->setTitle(c.text(Str::ModbusSlaveGroup));
+    DialogLook::setLabelText(L_ModSlave_Serial, c.text(Str::Serial));
+    DialogLook::setLabelText(L_ModSlave_Baud, c.text(Str::Baudrate));
+    DialogLook::setLabelText(L_ModSlave_Par, c.text(Str::Parity));
+    DialogLook::setLabelText(L_ModSlave_StopBits, c.text(Str::StopBits));
+    DialogLook::setLabelText(L_ModSlave_IDDev, c.text(Str::IdDevice));
+    CB_Read_IR->setText(c.text(Str::ReadInputRegisters));
+    Btn_OK->setText(c.text(Str::SetCommunicationOk));
+    Btn_Cancel->setText(c.text(Str::SetCommunicationCancel));
     for (ImageButton *button : {Btn_PROFINET_Collapse, Btn_Modbus_Slave_Collapse})
-        button->setHint(c.text(978));
+        button->setHint(c.text(Str::CollapseTip));
     for (ImageButton *button : {Btn_PROFINET_Expande, Btn_Modbus_Slave_Expande})
-        button->setHint(c.text(979));
+        button->setHint(c.text(Str::ExpandTip));
 }
 
 void TFParGen::Collapse_Expand_Creation()
@@ -438,7 +439,7 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !m_prompter.question(this, m_context.text(187)))
+    if (Is_Change && !m_prompter.question(this, m_context.text(Str::ExitWithoutSaving)))
         return;
     reject();
 }

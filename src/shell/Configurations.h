@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lang/StringIds.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,9 +13,9 @@ namespace Configurations {
 // string that tells the user why.
 enum class CreateResult : int {
     Created = -1,
-    CannotCreate = 43,
-    AlreadyExists = 44,
-    EmptyName = 45,
+    CannotCreate = Str::NameNotValid,
+    AlreadyExists = Str::NameAlreadyExists,
+    EmptyName = Str::NameEmpty,
 };
 
 // The refusal of a step that needs an active configuration while none is; a

@@ -4,6 +4,7 @@
 #include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "lang/StringIds.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,11 +40,11 @@ void TFNew_Project::FormCreate()
 
 void TFNew_Project::Set_Lang()
 {
-    setWindowTitle(m_context.text(38));
-    DialogLook::setLabelText(L_SW_Desc, m_context.text(39));
-    DialogLook::setLabelText(Label1, m_context.text(40));
-    Btn_OK->setText(m_context.text(41));
-    Btn_Cancel->setText(m_context.text(42));
+    setWindowTitle(m_context.text(Str::NewConfigurationTitle));
+    DialogLook::setLabelText(L_SW_Desc, m_context.text(Str::NewConfigurationSubtitle));
+    DialogLook::setLabelText(Label1, m_context.text(Str::NameOfNewConfiguration));
+    Btn_OK->setText(m_context.text(Str::NewConfigurationOk));
+    Btn_Cancel->setText(m_context.text(Str::NewConfigurationCancel));
 }
 
 void TFNew_Project::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "Configurations.h"
 #include "context/AppContext.h"
 #include "common/ImageButton.h"
+#include "lang/StringIds.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -60,11 +61,11 @@ void TFOpenConf::FormCreate()
 
 void TFOpenConf::Set_Lang()
 {
-    setWindowTitle(m_context.text(46));
-    DialogLook::setLabelText(L_SW_Desc, m_context.text(47));
-    DialogLook::setLabelText(Label1, m_context.text(48));
-    Btn_OK->setText(m_context.text(49));
-    Btn_Cancel->setText(m_context.text(50));
+    setWindowTitle(m_context.text(Str::OpenConfigurationTitle));
+    DialogLook::setLabelText(L_SW_Desc, m_context.text(Str::OpenConfigurationSubtitle));
+    DialogLook::setLabelText(Label1, m_context.text(Str::ListOfConfigurations));
+    Btn_OK->setText(m_context.text(Str::OpenConfigurationOk));
+    Btn_Cancel->setText(m_context.text(Str::OpenConfigurationCancel));
 }
 
 void TFOpenConf::showEvent(QShowEvent *event)

@@ -3,6 +3,7 @@
 #include "UNew_Project.h"
 #include "Configurations.h"
 #include "UOpenConf.h"
+#include "lang/StringIds.h"
 #include "options/WebEndpoints.h"
 #include "context/AppContext.h"
 #include "common/BusyCursor.h"
@@ -247,29 +248,29 @@ QList<QDialog *> TFTalveroneFirmWare::dialogs()
 void TFTalveroneFirmWare::Set_Lang()
 {
     const AppContext &c = m_context;
-    DialogLook::setLabelText(L_Begin, c.text(0));
-    DialogLook::setLabelText(L_Step_1, c.text(1));
-    DialogLook::setLabelText(L_Step_2, c.text(2));
-    DialogLook::setLabelText(L_Step_3, c.text(3));
-    DialogLook::setLabelText(L_Step_4, c.text(4));
-    Btn_Info->setHint(c.text(12));
-    Btn_Opz->setHint(c.text(13));
-    Btn_Close->setHint(c.text(14));
-    Btn_New->setText(c.text(17));
-    Btn_Open->setText(c.text(18));
-    Btn_Prm_Gen->setText(c.text(19));
-    Btn_CreateBin->setText(c.text(20));
-    Btn_PROFINET_XML->setText(c.text(21));
+    DialogLook::setLabelText(L_Begin, c.text(Str::Begin));
+    DialogLook::setLabelText(L_Step_1, c.text(Str::Step1));
+    DialogLook::setLabelText(L_Step_2, c.text(Str::Step2));
+    DialogLook::setLabelText(L_Step_3, c.text(Str::Step3));
+    DialogLook::setLabelText(L_Step_4, c.text(Str::Step4));
+    Btn_Info->setHint(c.text(Str::InformationTip));
+    Btn_Opz->setHint(c.text(Str::OptionsTip));
+    Btn_Close->setHint(c.text(Str::CloseConfiguratorTip));
+    Btn_New->setText(c.text(Str::NewConfigurationButton));
+    Btn_Open->setText(c.text(Str::OpenConfigurationButton));
+    Btn_Prm_Gen->setText(c.text(Str::SetCommunicationButton));
+    Btn_CreateBin->setText(c.text(Str::UpdateDeviceButton));
+    Btn_PROFINET_XML->setText(c.text(Str::ProfinetXmlButton));
     if (!LL_Update->target().isEmpty())
-        LL_Update->setLink(LL_Update->target(), c.text(16));
+        LL_Update->setLink(LL_Update->target(), c.text(Str::MainNewVersionLink));
     setConfigurationLines();
 }
 
 void TFTalveroneFirmWare::setConfigurationLines()
 {
     const bool active = m_context.hasActiveConfiguration();
-    DialogLook::setLabelText(L_Name_Conf, m_context.text(active ? 11 : 9));
-    DialogLook::setLabelText(L_Name_Conf_L2, active ? m_context.configurationName() : m_context.text(10));
+    DialogLook::setLabelText(L_Name_Conf, m_context.text(active ? Str::OpenedConfiguration : Str::NoConfigurationOpened));
+    DialogLook::setLabelText(L_Name_Conf_L2, active ? m_context.configurationName() : m_context.text(Str::UseStep1ToOpenOrCreate));
 }
 
 void TFTalveroneFirmWare::Change_Language()
@@ -378,7 +379,7 @@ void TFTalveroneFirmWare::Timer_UpdateTimer()
     Timer_Update->stop();
     const bool newer = m_checkVersion && m_checkVersion();
     if (newer) {
-        LL_Update->setLink(WebEndpoints::downloadPage(), m_context.text(16));
+        LL_Update->setLink(WebEndpoints::downloadPage(), m_context.text(Str::MainNewVersionLink));
         LL_Update->show();
     } else {
         LL_Update->hide();

@@ -1,5 +1,7 @@
 #include "PingTest.h"
 
+#include "lang/StringIds.h"
+
 #include "EchoClient.h"
 #include "IpAddress.h"
 
@@ -28,11 +30,11 @@ std::optional<int> PingTest::messageOf(Outcome outcome)
 {
     switch (outcome) {
     case Outcome::Found:
-        return 82;
+        return Str::DeviceFound;
     case Outcome::NotFound:
-        return 83;
+        return Str::DeviceNotFound;
     case Outcome::Error:
-        return 84;
+        return Str::CheckIpAddress;
     case Outcome::Abandoned:
         break;
     }

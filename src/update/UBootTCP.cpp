@@ -8,6 +8,7 @@
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "lang/StringIds.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -111,20 +112,20 @@ QCheckBox *TFBootTCP::addOption(const QString &objectName, int left, int top)
 void TFBootTCP::Set_Lang()
 {
     const AppContext &c = m_context;
-    setWindowTitle(c.text(70));
-    DialogLook::setLabelText(L_SW_Desc, c.text(70));
-    DialogLook::setLabelText(L_Ping, c.text(72));
-    Btn_Ping->setText(c.text(73));
-    Btn_Cancel->setText(c.text(74));
-    Btn_Next->setText(c.text(75));
-    DialogLook::setLabelText(L_Options, c.text(76));
+    setWindowTitle(c.text(Str::UpdateFirmwareTitle));
+    DialogLook::setLabelText(L_SW_Desc, c.text(Str::UpdateFirmwareTitle));
+    DialogLook::setLabelText(L_Ping, c.text(Str::CheckConnection));
+    Btn_Ping->setText(c.text(Str::PingButton));
+    Btn_Cancel->setText(c.text(Str::UpdateCancel));
+    Btn_Next->setText(c.text(Str::UpdateNext));
+    DialogLook::setLabelText(L_Options, c.text(Str::UpdateDeviceOptions));
     const std::pair<QCheckBox *, int> options[] = {
-        {CB_Firmware, 77}, {CB_Read_Firm, 78}, {CB_Conf, 79}, {CB_Read_Conf, 80}};
+        {CB_Firmware, Str::OptionFirmware}, {CB_Read_Firm, Str::OptionReadFirmware}, {CB_Conf, Str::OptionProject}, {CB_Read_Conf, Str::OptionReadProject}};
     for (const auto &[option, index] : options) {
         option->setText(c.text(index));
         option->adjustSize();
     }
-    Btn_Update->setText(c.text(81));
+    Btn_Update->setText(c.text(Str::ExecuteUpdate));
 }
 
 void TFBootTCP::showEvent(QShowEvent *event)
@@ -143,7 +144,7 @@ void TFBootTCP::FormShow()
         for (int i = 0; i < 4; ++i)
             m_octets[i]->setText(parts[i]);
     }
-    DialogLook::setLabelText(L_IP_Address, m_context.text(71) + Identity::hardwareModel);
+    DialogLook::setLabelText(L_IP_Address, m_context.text(Str::InsertIpAddressOf) + Identity::hardwareModel);
     Esegui_Ping = false;
     // Each opening starts at the address, not where the last one ended.
     E_IP1->setFocus(Qt::OtherFocusReason);
@@ -210,7 +211,7 @@ void TFBootTCP::showPingResult(int stringIndex, const QColor &color)
 void TFBootTCP::LbButton2Click()
 {
     if (!Esegui_Ping) {
-        m_prompter.error(this, m_context.text(85));
+        m_prompter.error(this, m_context.text(Str::DeviceNotInNetwork));
         return;
     }
     showPage(2);

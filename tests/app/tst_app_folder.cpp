@@ -10,7 +10,7 @@
 
 // The folder the configurator starts on: --app-dir and TALVERO_APP_DIR over
 // the rule of its copy, portable or installed, and the shipped languages added.
-class AppFolderTest : public TestCase
+class tst_AppFolder : public TestCase
 {
     Q_OBJECT
 
@@ -32,7 +32,7 @@ bool hasAppFolders(const QString &dir)
 
 } // namespace
 
-void AppFolderTest::startsOnTheChosenFolder_data()
+void tst_AppFolder::startsOnTheChosenFolder_data()
 {
     QTest::addColumn<bool>("portable");
     QTest::addColumn<QStringList>("arguments"); // CMD stands for the folder root/cmd/new
@@ -46,7 +46,7 @@ void AppFolderTest::startsOnTheChosenFolder_data()
     QTest::newRow("--app-dir=DIR over the variable") << false << QStringList{"--app-dir=" + cmd} << true << "cmd";
 }
 
-void AppFolderTest::startsOnTheChosenFolder()
+void tst_AppFolder::startsOnTheChosenFolder()
 {
     QFETCH(bool, portable);
     QFETCH(QStringList, arguments);
@@ -85,5 +85,5 @@ void AppFolderTest::startsOnTheChosenFolder()
     }
 }
 
-QTEST_GUILESS_MAIN(AppFolderTest)
+QTEST_GUILESS_MAIN(tst_AppFolder)
 #include "tst_app_folder.moc"

@@ -10,7 +10,7 @@
 // Which application folder a copy of talvero-cli works on: its own folder when
 // portable, the user's data folder when installed, TALVERO_APP_DIR and
 // --app-dir over both.
-class CliAppFolderTest : public TestCase
+class tst_CliAppFolder : public TestCase
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ private slots:
 };
 
 
-void CliAppFolderTest::newConfigurationLandsInTheChosenFolder_data()
+void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder_data()
 {
     QTest::addColumn<bool>("portable");
     QTest::addColumn<QString>("environment"); // "unset", "empty" or "set"
@@ -37,7 +37,7 @@ void CliAppFolderTest::newConfigurationLandsInTheChosenFolder_data()
     QTest::newRow("--app-dir over the variable") << false << "set" << true << "cmd";
 }
 
-void CliAppFolderTest::newConfigurationLandsInTheChosenFolder()
+void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder()
 {
     QFETCH(bool, portable);
     QFETCH(QString, environment);
@@ -72,7 +72,7 @@ void CliAppFolderTest::newConfigurationLandsInTheChosenFolder()
     }
 }
 
-void CliAppFolderTest::installedCopyAddsTheShippedLanguages()
+void tst_CliAppFolder::installedCopyAddsTheShippedLanguages()
 {
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), false);
@@ -87,7 +87,7 @@ void CliAppFolderTest::installedCopyAddsTheShippedLanguages()
     QCOMPARE(QDir(copy.bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"talvero-cli"});
 }
 
-void CliAppFolderTest::environmentNamingAMissingFolder()
+void tst_CliAppFolder::environmentNamingAMissingFolder()
 {
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), true);
@@ -102,5 +102,5 @@ void CliAppFolderTest::environmentNamingAMissingFolder()
     QVERIFY(!QFileInfo::exists(missing));
 }
 
-QTEST_GUILESS_MAIN(CliAppFolderTest)
+QTEST_GUILESS_MAIN(tst_CliAppFolder)
 #include "tst_cli_app_folder.moc"

@@ -19,7 +19,7 @@
 
 // The commands that reach beyond the application folder: the version check and
 // the device update. Only loopback addresses are ever a target.
-class CliDeviceTest : public TestCase
+class tst_CliDevice : public TestCase
 {
     Q_OBJECT
 
@@ -64,7 +64,7 @@ QString expectedParameters(const TestAppDir &app, const QString &address, const 
 
 } // namespace
 
-void CliDeviceTest::checkVersion_data()
+void tst_CliDevice::checkVersion_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
@@ -79,7 +79,7 @@ void CliDeviceTest::checkVersion_data()
                                        << QStringList{newer, download};
 }
 
-void CliDeviceTest::checkVersion()
+void tst_CliDevice::checkVersion()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
@@ -104,7 +104,7 @@ void CliDeviceTest::checkVersion()
     QCOMPARE(answer.value("downloadPage"), lines.size() == 2 ? QJsonValue(lines[1]) : QJsonValue());
 }
 
-void CliDeviceTest::checkVersionCouldNotAsk_data()
+void tst_CliDevice::checkVersionCouldNotAsk_data()
 {
     QTest::addColumn<int>("status"); // 0: a closed port; -1: a server that never answers
     QTest::addColumn<QByteArray>("reply");
@@ -117,7 +117,7 @@ void CliDeviceTest::checkVersionCouldNotAsk_data()
     QTest::newRow("no answer in time") << -1 << QByteArray() << "no answer within 10000 ms";
 }
 
-void CliDeviceTest::checkVersionCouldNotAsk()
+void tst_CliDevice::checkVersionCouldNotAsk()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
@@ -139,7 +139,7 @@ void CliDeviceTest::checkVersionCouldNotAsk()
     }
 }
 
-void CliDeviceTest::checkVersionInTheSettingsLanguage()
+void tst_CliDevice::checkVersionInTheSettingsLanguage()
 {
     TestAppDir app;
     Settings settings;
@@ -157,7 +157,7 @@ void CliDeviceTest::checkVersionInTheSettingsLanguage()
     QCOMPARE(server.requests.size(), 1);
 }
 
-void CliDeviceTest::updateDryRun_data()
+void tst_CliDevice::updateDryRun_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("tokens");
@@ -170,7 +170,7 @@ void CliDeviceTest::updateDryRun_data()
     QTest::newRow("no project read back") << QStringList{"--no-read-project"} << "FW FR PW NO ";
 }
 
-void CliDeviceTest::updateDryRun()
+void tst_CliDevice::updateDryRun()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, tokens);
@@ -188,7 +188,7 @@ void CliDeviceTest::updateDryRun()
     QCOMPARE(app.read(bank).size(), 2048);
 }
 
-void CliDeviceTest::updateStartsTheUpdater_data()
+void tst_CliDevice::updateStartsTheUpdater_data()
 {
     QTest::addColumn<QString>("appFolder"); // inside the test's folder; empty: that folder
     QTest::addColumn<QString>("configuration");
@@ -199,7 +199,7 @@ void CliDeviceTest::updateStartsTheUpdater_data()
     QTest::newRow("quote in the application folder") << "app \"1\" x" << plant;
 }
 
-void CliDeviceTest::updateStartsTheUpdater()
+void tst_CliDevice::updateStartsTheUpdater()
 {
 #ifndef Q_OS_UNIX
     QSKIP("the stand-in updater is a shell script");
@@ -233,7 +233,7 @@ void CliDeviceTest::updateStartsTheUpdater()
 
 // A Windows updater (a file that starts with "MZ") runs through Wine, its paths
 // in Wine's form, and can open the image; without Wine the tool says so.
-void CliDeviceTest::updateStartsAWindowsUpdaterThroughWine()
+void tst_CliDevice::updateStartsAWindowsUpdaterThroughWine()
 {
 #ifndef Q_OS_UNIX
     QSKIP("Wine is for POSIX systems");
@@ -269,7 +269,7 @@ void CliDeviceTest::updateStartsAWindowsUpdaterThroughWine()
 #endif
 }
 
-void CliDeviceTest::updatePingsFirst()
+void tst_CliDevice::updatePingsFirst()
 {
     TestAppDir app;
     createPlant(app);
@@ -289,7 +289,7 @@ void CliDeviceTest::updatePingsFirst()
                           expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
 }
 
-void CliDeviceTest::updateRefusals_data()
+void tst_CliDevice::updateRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("address");
@@ -314,7 +314,7 @@ void CliDeviceTest::updateRefusals_data()
                                            << "Error! Project not Valid" << false;
 }
 
-void CliDeviceTest::updateRefusals()
+void tst_CliDevice::updateRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QString, address);
@@ -336,7 +336,7 @@ void CliDeviceTest::updateRefusals()
     QCOMPARE(app.exists(bank), bankWritten);
 }
 
-void CliDeviceTest::wholeWorkflow()
+void tst_CliDevice::wholeWorkflow()
 {
     TestAppDir app;
     const auto cli = [&app](const QStringList &arguments) {
@@ -384,5 +384,5 @@ void CliDeviceTest::wholeWorkflow()
     QVERIFY(!app.exists(QStringLiteral("Talvero.xml")));
 }
 
-QTEST_GUILESS_MAIN(CliDeviceTest)
+QTEST_GUILESS_MAIN(tst_CliDevice)
 #include "tst_cli_device.moc"

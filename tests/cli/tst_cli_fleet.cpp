@@ -9,7 +9,7 @@
 #include <QTest>
 
 // Many gateways as one job: export, import and the advice of check.
-class CliFleetTest : public TestCase
+class tst_CliFleet : public TestCase
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ QMap<QString, QByteArray> projectFiles(const TestAppDir &app)
 
 } // namespace
 
-void CliFleetTest::exportWritesOneRowEach()
+void tst_CliFleet::exportWritesOneRowEach()
 {
     TestAppDir app;
     createWith(app, QStringLiteral("b line"), {"PROFINET_IP4=20", "MODBUS_SLAVE_BAUDRATE=4"});
@@ -103,7 +103,7 @@ void CliFleetTest::exportWritesOneRowEach()
     QCOMPARE(runCli(empty, {QStringLiteral("export")}).out, header() + "\r\n");
 }
 
-void CliFleetTest::exportQuotesAsCsvAsks()
+void tst_CliFleet::exportQuotesAsCsvAsks()
 {
     TestAppDir app;
     createWith(app, QStringLiteral("x,y"), {"PROFINET_NAME_STA=say \"hi\",\nthen go"});
@@ -119,7 +119,7 @@ void CliFleetTest::exportQuotesAsCsvAsks()
     QCOMPARE(runCli(copy, {QStringLiteral("export")}).outBytes, run.outBytes);
 }
 
-void CliFleetTest::exportRefusals_data()
+void tst_CliFleet::exportRefusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
@@ -128,7 +128,7 @@ void CliFleetTest::exportRefusals_data()
     QTest::newRow("a malformed document") << QStringList{} << "ParGen.xml: ";
 }
 
-void CliFleetTest::exportRefusals()
+void tst_CliFleet::exportRefusals()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
@@ -144,7 +144,7 @@ void CliFleetTest::exportRefusals()
     QVERIFY(run.out.isEmpty());
 }
 
-void CliFleetTest::importThenExportGivesTheSameCsv()
+void tst_CliFleet::importThenExportGivesTheSameCsv()
 {
     TestAppDir source;
     createWith(source, QStringLiteral("Line 1"), cleanValues);
@@ -169,7 +169,7 @@ void CliFleetTest::importThenExportGivesTheSameCsv()
              source.read(QStringLiteral("PROJECTS/Line 2/ParGen.xml")));
 }
 
-void CliFleetTest::importChangesOnlyItsColumns()
+void tst_CliFleet::importChangesOnlyItsColumns()
 {
     TestAppDir app;
     createWith(app, plant, {"PROFINET_IP4=20", "MODBUS_SLAVE_IDDEVICE=7"});
@@ -191,7 +191,7 @@ void CliFleetTest::importChangesOnlyItsColumns()
     QCOMPARE(*ParGenDocument::fromXml(app.read(QStringLiteral("PROJECTS/Plant B/ParGen.xml"))), b);
 }
 
-void CliFleetTest::importFromStandardInput()
+void tst_CliFleet::importFromStandardInput()
 {
     TestAppDir app;
     const QByteArray csv = "configuration,PROFINET_IP4\r\nPlant A,9\r\n";
@@ -206,7 +206,7 @@ void CliFleetTest::importFromStandardInput()
              QStringLiteral("standard input line 2 (Plant A): Error PROFINET!! IP Address 4 must be between 0 and 255"));
 }
 
-void CliFleetTest::importDryRunWritesNothing()
+void tst_CliFleet::importDryRunWritesNothing()
 {
     TestAppDir app;
     createWith(app, plant, {});
@@ -219,7 +219,7 @@ void CliFleetTest::importDryRunWritesNothing()
     QCOMPARE(projectFiles(app), before);
 }
 
-void CliFleetTest::importRefusals_data()
+void tst_CliFleet::importRefusals_data()
 {
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QString>("message"); // after "<file> "
@@ -250,7 +250,7 @@ void CliFleetTest::importRefusals_data()
     QTest::newRow("a malformed document") << head + "Broken,9,0\r\n" << "line 2 (Broken): ";
 }
 
-void CliFleetTest::importRefusals()
+void tst_CliFleet::importRefusals()
 {
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
@@ -268,7 +268,7 @@ void CliFleetTest::importRefusals()
     QCOMPARE(projectFiles(app), before);
 }
 
-void CliFleetTest::importPutsBackWhatItWroteWhenALaterRowFails()
+void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
 {
     TestAppDir app;
     createWith(app, plant, {"PROFINET_IP4=20"});
@@ -287,7 +287,7 @@ void CliFleetTest::importPutsBackWhatItWroteWhenALaterRowFails()
     QCOMPARE(projectFiles(app), before);
 }
 
-void CliFleetTest::checkWarnings_data()
+void tst_CliFleet::checkWarnings_data()
 {
     QTest::addColumn<QStringList>("assignments");
     QTest::addColumn<QStringList>("warnings"); // after "Plant A: "
@@ -367,7 +367,7 @@ void CliFleetTest::checkWarnings_data()
                                                     "parity"};
 }
 
-void CliFleetTest::checkWarnings()
+void tst_CliFleet::checkWarnings()
 {
     QFETCH(QStringList, assignments);
     QFETCH(QStringList, warnings);
@@ -384,7 +384,7 @@ void CliFleetTest::checkWarnings()
     QCOMPARE(app.read(parGen), document);
 }
 
-void CliFleetTest::checkSeveralAndJson()
+void tst_CliFleet::checkSeveralAndJson()
 {
     TestAppDir app;
     createWith(app, QStringLiteral("b"), cleanValues + QStringList{"PROFINET_NAME_STA=B"});
@@ -409,7 +409,7 @@ void CliFleetTest::checkSeveralAndJson()
     QVERIFY(clean.out.isEmpty());
 }
 
-void CliFleetTest::checkRefusals_data()
+void tst_CliFleet::checkRefusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -422,7 +422,7 @@ void CliFleetTest::checkRefusals_data()
     QTest::newRow("malformed document") << QStringList{"Broken", "Plant A"} << 1 << "ParGen.xml: ";
 }
 
-void CliFleetTest::checkRefusals()
+void tst_CliFleet::checkRefusals()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -437,5 +437,5 @@ void CliFleetTest::checkRefusals()
     QVERIFY(run.out.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(CliFleetTest)
+QTEST_GUILESS_MAIN(tst_CliFleet)
 #include "tst_cli_fleet.moc"

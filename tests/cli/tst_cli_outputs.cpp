@@ -10,7 +10,7 @@
 #include <QTest>
 
 // The files made from a configuration: the image, its inspection and the GSDML file.
-class CliOutputsTest : public TestCase
+class tst_CliOutputs : public TestCase
 {
     Q_OBJECT
 
@@ -75,7 +75,7 @@ QString builtImage(const TestAppDir &app)
 
 } // namespace
 
-void CliOutputsTest::imageWritesBankBin_data()
+void tst_CliOutputs::imageWritesBankBin_data()
 {
     QTest::addColumn<QByteArray>("document"); // empty: none
     QTest::addColumn<QByteArray>("checksum");
@@ -84,7 +84,7 @@ void CliOutputsTest::imageWritesBankBin_data()
     QTest::newRow("every value set") << fullDocument << QByteArray::fromHex("4C0B0000");
 }
 
-void CliOutputsTest::imageWritesBankBin()
+void tst_CliOutputs::imageWritesBankBin()
 {
     QFETCH(QByteArray, document);
     QFETCH(QByteArray, checksum);
@@ -102,7 +102,7 @@ void CliOutputsTest::imageWritesBankBin()
     QCOMPARE(image.left(3), QByteArray::fromHex("48E801"));
 }
 
-void CliOutputsTest::imageToAnotherFile()
+void tst_CliOutputs::imageToAnotherFile()
 {
     TestAppDir app;
     createPlant(app);
@@ -114,7 +114,7 @@ void CliOutputsTest::imageToAnotherFile()
     QVERIFY(!app.exists(bank));
 }
 
-void CliOutputsTest::imageRefusals_data()
+void tst_CliOutputs::imageRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("document");
@@ -127,7 +127,7 @@ void CliOutputsTest::imageRefusals_data()
     QTest::newRow("no such configuration") << "Plant B" << QByteArray() << true << "Error! Project not Valid";
 }
 
-void CliOutputsTest::imageRefusals()
+void tst_CliOutputs::imageRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, document);
@@ -148,7 +148,7 @@ void CliOutputsTest::imageRefusals()
     QCOMPARE(app.read(bank), withBin ? oldBank : QByteArray());
 }
 
-void CliOutputsTest::imageOfSeveral_data()
+void tst_CliOutputs::imageOfSeveral_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
@@ -166,7 +166,7 @@ void CliOutputsTest::imageOfSeveral_data()
                                        << "--out takes one configuration";
 }
 
-void CliOutputsTest::imageOfSeveral()
+void tst_CliOutputs::imageOfSeveral()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
@@ -187,7 +187,7 @@ void CliOutputsTest::imageOfSeveral()
         QCOMPARE(app.read("PROJECTS/" + name + "/bin/bank.bin").size(), written.contains(name) ? 2048 : 0);
 }
 
-void CliOutputsTest::inspectShowsEveryField()
+void tst_CliOutputs::inspectShowsEveryField()
 {
     TestAppDir app;
     const QString image = builtImage(app);
@@ -208,7 +208,7 @@ void CliOutputsTest::inspectShowsEveryField()
     QCOMPARE(lines[24], QStringLiteral("Checksum: stored 2892, computed 2892: right"));
 }
 
-void CliOutputsTest::inspectFindsDamage_data()
+void tst_CliOutputs::inspectFindsDamage_data()
 {
     QTest::addColumn<int>("flipped"); // offset of a changed byte, or -1
     QTest::addColumn<int>("size");
@@ -227,7 +227,7 @@ void CliOutputsTest::inspectFindsDamage_data()
                                                     "Checksum: stored 2892, computed 2892: right"};
 }
 
-void CliOutputsTest::inspectFindsDamage()
+void tst_CliOutputs::inspectFindsDamage()
 {
     QFETCH(int, flipped);
     QFETCH(int, size);
@@ -246,7 +246,7 @@ void CliOutputsTest::inspectFindsDamage()
     QCOMPARE(run.message(), QDir::toNativeSeparators(damaged) + " is not a sound configuration image.");
 }
 
-void CliOutputsTest::inspectNoFile_data()
+void tst_CliOutputs::inspectNoFile_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("linkTo"); // the name is a link to this, if any
@@ -260,7 +260,7 @@ void CliOutputsTest::inspectNoFile_data()
 #endif
 }
 
-void CliOutputsTest::inspectNoFile()
+void tst_CliOutputs::inspectNoFile()
 {
     QFETCH(QString, name);
     QFETCH(QString, linkTo);
@@ -275,7 +275,7 @@ void CliOutputsTest::inspectNoFile()
     QCOMPARE(run.message(), shownPath(app, name) + ": " + reason);
 }
 
-void CliOutputsTest::inspectStandardInput_data()
+void tst_CliOutputs::inspectStandardInput_data()
 {
     QTest::addColumn<int>("size"); // of the input; -1: a sound image
     QTest::addColumn<int>("status");
@@ -287,7 +287,7 @@ void CliOutputsTest::inspectStandardInput_data()
                                    << "standard input: more than 1048576 bytes, far too large for a configuration image.";
 }
 
-void CliOutputsTest::inspectStandardInput()
+void tst_CliOutputs::inspectStandardInput()
 {
     QFETCH(int, size);
     QFETCH(int, status);
@@ -302,7 +302,7 @@ void CliOutputsTest::inspectStandardInput()
         QCOMPARE(run.out, runCli(app, {QStringLiteral("inspect"), app.filePath(bank)}).out);
 }
 
-void CliOutputsTest::inspectAsJson()
+void tst_CliOutputs::inspectAsJson()
 {
     TestAppDir app;
     QVERIFY(!builtImage(app).isEmpty());
@@ -325,7 +325,7 @@ void CliOutputsTest::inspectAsJson()
     QCOMPARE(shortObject.value("lengthOk").toBool(), false);
 }
 
-void CliOutputsTest::gsdmlWritesTheFile_data()
+void tst_CliOutputs::gsdmlWritesTheFile_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("folder");
@@ -344,7 +344,7 @@ void CliOutputsTest::gsdmlWritesTheFile_data()
                                   << "GSDML-V2.31-Norvane-GX40215-20240305.xml";
 }
 
-void CliOutputsTest::gsdmlWritesTheFile()
+void tst_CliOutputs::gsdmlWritesTheFile()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, folder);
@@ -362,7 +362,7 @@ void CliOutputsTest::gsdmlWritesTheFile()
     QCOMPARE(written, GsdmlWriter::render(GsdmlWriter::Values{10, 20, QStringLiteral("abc")}));
 }
 
-void CliOutputsTest::gsdmlReplacesOnlyWhenForced()
+void tst_CliOutputs::gsdmlReplacesOnlyWhenForced()
 {
     TestAppDir app;
     createPlant(app);
@@ -380,7 +380,7 @@ void CliOutputsTest::gsdmlReplacesOnlyWhenForced()
     QCOMPARE(app.read(file), GsdmlWriter::render(GsdmlWriter::Values()));
 }
 
-void CliOutputsTest::gsdmlRefusals_data()
+void tst_CliOutputs::gsdmlRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("options");
@@ -394,7 +394,7 @@ void CliOutputsTest::gsdmlRefusals_data()
     QTest::newRow("no such configuration") << "Plant B" << QStringList{} << "Error! Project not Valid";
 }
 
-void CliOutputsTest::gsdmlRefusals()
+void tst_CliOutputs::gsdmlRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QStringList, options);
@@ -414,7 +414,7 @@ void CliOutputsTest::gsdmlRefusals()
 }
 
 
-void CliOutputsTest::gsdmlSaysWhenItTakesDefaults_data()
+void tst_CliOutputs::gsdmlSaysWhenItTakesDefaults_data()
 {
     QTest::addColumn<QByteArray>("document"); // empty: none
     QTest::addColumn<bool>("strict");
@@ -425,7 +425,7 @@ void CliOutputsTest::gsdmlSaysWhenItTakesDefaults_data()
     QTest::newRow("malformed, strict") << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10") << true << "";
 }
 
-void CliOutputsTest::gsdmlSaysWhenItTakesDefaults()
+void tst_CliOutputs::gsdmlSaysWhenItTakesDefaults()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, strict);
@@ -453,7 +453,7 @@ void CliOutputsTest::gsdmlSaysWhenItTakesDefaults()
     }
 }
 
-void CliOutputsTest::gsdmlOfSeveral()
+void tst_CliOutputs::gsdmlOfSeveral()
 {
     TestAppDir app;
     createPlant(app);
@@ -477,5 +477,5 @@ void CliOutputsTest::gsdmlOfSeveral()
     QVERIFY(oneFolder.err.contains("--dir takes one configuration"));
 }
 
-QTEST_GUILESS_MAIN(CliOutputsTest)
+QTEST_GUILESS_MAIN(tst_CliOutputs)
 #include "tst_cli_outputs.moc"

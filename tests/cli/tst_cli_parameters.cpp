@@ -10,7 +10,7 @@
 #include <QTest>
 
 // The tool's conventions, the configurations and their parameters.
-class CliParametersTest : public TestCase
+class tst_CliParameters : public TestCase
 {
     Q_OBJECT
 
@@ -63,7 +63,7 @@ QString elementText(const ParGenValues &values, const QString &name)
 
 } // namespace
 
-void CliParametersTest::helpOfTheToolAndEachCommand_data()
+void tst_CliParameters::helpOfTheToolAndEachCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("synopsis");
@@ -89,7 +89,7 @@ void CliParametersTest::helpOfTheToolAndEachCommand_data()
     QTest::newRow("manual") << "manual" << "manual";
 }
 
-void CliParametersTest::helpOfTheToolAndEachCommand()
+void tst_CliParameters::helpOfTheToolAndEachCommand()
 {
     QFETCH(QString, command);
     QFETCH(QString, synopsis);
@@ -117,7 +117,7 @@ void CliParametersTest::helpOfTheToolAndEachCommand()
     QVERIFY(manual.out.contains(".B " + QString(synopsis).replace(u'-', QLatin1String("\\-")) + '\n'));
 }
 
-void CliParametersTest::globalOptionsAnywhere_data()
+void tst_CliParameters::globalOptionsAnywhere_data()
 {
     QTest::addColumn<QStringList>("arguments"); // %1: the application folder
     QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"};
@@ -126,7 +126,7 @@ void CliParametersTest::globalOptionsAnywhere_data()
     QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"};
 }
 
-void CliParametersTest::globalOptionsAnywhere()
+void tst_CliParameters::globalOptionsAnywhere()
 {
     QFETCH(QStringList, arguments);
     TestAppDir app;
@@ -139,7 +139,7 @@ void CliParametersTest::globalOptionsAnywhere()
     QVERIFY(run.out.startsWith(arguments.contains("show") ? "PROFINET_IP1=192\n" : "Plant A\n"));
 }
 
-void CliParametersTest::versionAndCompletion()
+void tst_CliParameters::versionAndCompletion()
 {
     const CliRun version = runCliBare({QStringLiteral("--version")});
     QCOMPARE(version.status, 0);
@@ -153,7 +153,7 @@ void CliParametersTest::versionAndCompletion()
     QCOMPARE(runCliBare({QStringLiteral("completion"), QStringLiteral("zsh")}).status, 2);
 }
 
-void CliParametersTest::failedStandardOutput()
+void tst_CliParameters::failedStandardOutput()
 {
     // A full disk: the data is lost, and the status says so.
     TestAppDir app;
@@ -163,7 +163,7 @@ void CliParametersTest::failedStandardOutput()
     QVERIFY2(run.message().startsWith("talvero-cli: cannot write to standard output: "), qPrintable(run.err));
 }
 
-void CliParametersTest::usageErrors_data()
+void tst_CliParameters::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("complaint");
@@ -188,7 +188,7 @@ void CliParametersTest::usageErrors_data()
                                               << "--server takes";
 }
 
-void CliParametersTest::usageErrors()
+void tst_CliParameters::usageErrors()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QString, complaint);
@@ -202,7 +202,7 @@ void CliParametersTest::usageErrors()
     QVERIFY(!app.exists(parGen));
 }
 
-void CliParametersTest::missingApplicationFolder_data()
+void tst_CliParameters::missingApplicationFolder_data()
 {
     QTest::addColumn<bool>("file");
     QTest::addColumn<QString>("complaint");
@@ -210,7 +210,7 @@ void CliParametersTest::missingApplicationFolder_data()
     QTest::newRow("a file") << true << " is a file, not a folder.";
 }
 
-void CliParametersTest::missingApplicationFolder()
+void tst_CliParameters::missingApplicationFolder()
 {
     QFETCH(bool, file);
     QFETCH(QString, complaint);
@@ -225,7 +225,7 @@ void CliParametersTest::missingApplicationFolder()
     QVERIFY(!app.exists(QStringLiteral("nowhere/PROJECTS")));
 }
 
-void CliParametersTest::newCreatesTheFolders()
+void tst_CliParameters::newCreatesTheFolders()
 {
     TestAppDir app;
     const CliRun run = runCli(app, {QStringLiteral("new"), plant});
@@ -240,7 +240,7 @@ void CliParametersTest::newCreatesTheFolders()
     QVERIFY(!app.exists(QStringLiteral("Talvero.xml")));
 }
 
-void CliParametersTest::newRefusals_data()
+void tst_CliParameters::newRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
@@ -255,7 +255,7 @@ void CliParametersTest::newRefusals_data()
 #endif
 }
 
-void CliParametersTest::newRefusals()
+void tst_CliParameters::newRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QString, message);
@@ -271,7 +271,7 @@ void CliParametersTest::newRefusals()
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
 }
 
-void CliParametersTest::newGivesTheSystemsReason()
+void tst_CliParameters::newGivesTheSystemsReason()
 {
     TestAppDir app;
     app.write(QStringLiteral("PROJECTS"), "a file where the folder belongs");
@@ -282,7 +282,7 @@ void CliParametersTest::newGivesTheSystemsReason()
     QVERIFY(run.out.isEmpty());
 }
 
-void CliParametersTest::listAsJson()
+void tst_CliParameters::listAsJson()
 {
     TestAppDir app;
     QCOMPARE(runCli(app, {QStringLiteral("list"), QStringLiteral("--json")}).out, QStringLiteral("[\n]\n"));
@@ -292,7 +292,7 @@ void CliParametersTest::listAsJson()
     QCOMPARE(QJsonDocument::fromJson(run.outBytes).array(), QJsonArray{plant});
 }
 
-void CliParametersTest::listShowsFoldersOnly()
+void tst_CliParameters::listShowsFoldersOnly()
 {
     TestAppDir app;
     const CliRun empty = runCli(app, {QStringLiteral("list")});
@@ -313,7 +313,7 @@ void CliParametersTest::listShowsFoldersOnly()
     QCOMPARE(names, (QStringList{"Plant A", "empty one"}));
 }
 
-void CliParametersTest::showAsTheDialogLoads()
+void tst_CliParameters::showAsTheDialogLoads()
 {
     TestAppDir app;
     createPlant(app);
@@ -330,7 +330,7 @@ void CliParametersTest::showAsTheDialogLoads()
     QVERIFY(!app.exists(parGen));
 }
 
-void CliParametersTest::showKeepsWhatTheDialogShows()
+void tst_CliParameters::showKeepsWhatTheDialogShows()
 {
     TestAppDir app;
     app.write(parGen, "<Par_Gen><PROFINET_IP1>abc</PROFINET_IP1><PROFINET_PORT>2000</PROFINET_PORT>"
@@ -348,7 +348,7 @@ void CliParametersTest::showKeepsWhatTheDialogShows()
     QCOMPARE(lines[22], QStringLiteral("MODBUS_SLAVE_READ_INPUT_REG=0"));
 }
 
-void CliParametersTest::showRefusals_data()
+void tst_CliParameters::showRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("document");
@@ -360,7 +360,7 @@ void CliParametersTest::showRefusals_data()
                                            << "Error! Project not Valid: there is no configuration";
 }
 
-void CliParametersTest::showRefusals()
+void tst_CliParameters::showRefusals()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, document);
@@ -375,7 +375,7 @@ void CliParametersTest::showRefusals()
     QVERIFY(run.out.isEmpty());
 }
 
-void CliParametersTest::showOutputSetsItBack_data()
+void tst_CliParameters::showOutputSetsItBack_data()
 {
     QTest::addColumn<QString>("stationName");
     QTest::addColumn<QString>("shown");
@@ -388,7 +388,7 @@ void CliParametersTest::showOutputSetsItBack_data()
     QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
 }
 
-void CliParametersTest::showOutputSetsItBack()
+void tst_CliParameters::showOutputSetsItBack()
 {
     QFETCH(QString, stationName);
     QFETCH(QString, shown);
@@ -411,7 +411,7 @@ void CliParametersTest::showOutputSetsItBack()
     QCOMPARE(*ParGenDocument::fromXml(other.read(parGen)), values);
 }
 
-void CliParametersTest::showAsJson()
+void tst_CliParameters::showAsJson()
 {
     TestAppDir app;
     createPlant(app);
@@ -427,7 +427,7 @@ void CliParametersTest::showAsJson()
     QCOMPARE(object.value("MODBUS_SLAVE_BAUDRATE").toString(), QStringLiteral("7"));
 }
 
-void CliParametersTest::setWritesValidDocuments_data()
+void tst_CliParameters::setWritesValidDocuments_data()
 {
     QTest::addColumn<QStringList>("assignments");
     QTest::addColumn<QStringList>("stored"); // ELEMENT=TEXT as read back
@@ -462,7 +462,7 @@ void CliParametersTest::setWritesValidDocuments_data()
                                                         << QStringList{"MODBUS_SLAVE_IDDEVICE=1"};
 }
 
-void CliParametersTest::setWritesValidDocuments()
+void tst_CliParameters::setWritesValidDocuments()
 {
     QFETCH(QStringList, assignments);
     QFETCH(QStringList, stored);
@@ -487,7 +487,7 @@ void CliParametersTest::setWritesValidDocuments()
     }
 }
 
-void CliParametersTest::setRefusals_data()
+void tst_CliParameters::setRefusals_data()
 {
     QTest::addColumn<QStringList>("assignments");
     QTest::addColumn<QString>("message");
@@ -534,7 +534,7 @@ void CliParametersTest::setRefusals_data()
         << QStringList{"PROFINET_NAME_STA=\uFFFE"} << "PROFINET_NAME_STA" + notXml;
 }
 
-void CliParametersTest::setRefusals()
+void tst_CliParameters::setRefusals()
 {
     QFETCH(QStringList, assignments);
     QFETCH(QString, message);
@@ -549,7 +549,7 @@ void CliParametersTest::setRefusals()
     QCOMPARE(app.read(parGen), saved);
 }
 
-void CliParametersTest::messagesInTheSettingsLanguage()
+void tst_CliParameters::messagesInTheSettingsLanguage()
 {
     TestAppDir app;
     createPlant(app);
@@ -574,5 +574,5 @@ void CliParametersTest::messagesInTheSettingsLanguage()
     QCOMPARE(app.read(QStringLiteral("Talvero.xml")), settingsFile);
 }
 
-QTEST_GUILESS_MAIN(CliParametersTest)
+QTEST_GUILESS_MAIN(tst_CliParameters)
 #include "tst_cli_parameters.moc"

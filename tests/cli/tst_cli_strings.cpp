@@ -8,7 +8,7 @@
 #include <QTest>
 
 // The string table as translators see it, and the template they start from.
-class CliStringsTest : public TestCase
+class tst_CliStrings : public TestCase
 {
     Q_OBJECT
 
@@ -25,7 +25,7 @@ const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\n";
 
 } // namespace
 
-void CliStringsTest::stringsAsTheConfiguratorLoads_data()
+void tst_CliStrings::stringsAsTheConfiguratorLoads_data()
 {
     QTest::addColumn<QString>("settingsLanguage"); // empty: no settings file
     QTest::addColumn<QString>("option");           // empty: no --language
@@ -43,7 +43,7 @@ void CliStringsTest::stringsAsTheConfiguratorLoads_data()
     QTest::newRow("name leaving the folder") << "" << "../LANGUAGE/Deutsch" << "Deutsch.lng" << german << builtIn;
 }
 
-void CliStringsTest::stringsAsTheConfiguratorLoads()
+void tst_CliStrings::stringsAsTheConfiguratorLoads()
 {
     QFETCH(QString, settingsLanguage);
     QFETCH(QString, option);
@@ -70,7 +70,7 @@ void CliStringsTest::stringsAsTheConfiguratorLoads()
         QCOMPARE(table.value(line.section(u'\t', 0, 0).toInt()), line);
 }
 
-void CliStringsTest::stringsAsJson()
+void tst_CliStrings::stringsAsJson()
 {
     TestAppDir app;
     app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), german);
@@ -88,7 +88,7 @@ void CliStringsTest::stringsAsJson()
     QCOMPARE(texts[1500].toString(), QStringLiteral(" "));
 }
 
-void CliStringsTest::langTemplateLoadsBackToTheSameTexts()
+void tst_CliStrings::langTemplateLoadsBackToTheSameTexts()
 {
     TestAppDir app;
     const CliRun run = runCli(app, {QStringLiteral("lang-template")});
@@ -113,5 +113,5 @@ void CliStringsTest::langTemplateLoadsBackToTheSameTexts()
     QCOMPARE(loaded.outLines(), expected);
 }
 
-QTEST_GUILESS_MAIN(CliStringsTest)
+QTEST_GUILESS_MAIN(tst_CliStrings)
 #include "tst_cli_strings.moc"

@@ -10,7 +10,7 @@
 using ApplicationFolder::Source;
 
 // Which folder a copy of the programs uses, and the shipped languages it adds.
-class ApplicationFolderTest : public TestCase
+class tst_ApplicationFolder : public TestCase
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
 
 Q_DECLARE_METATYPE(ApplicationFolder::Source)
 
-void ApplicationFolderTest::choice_data()
+void tst_ApplicationFolder::choice_data()
 {
     QTest::addColumn<QString>("commandLine");
     QTest::addColumn<QString>("environment");
@@ -42,7 +42,7 @@ void ApplicationFolderTest::choice_data()
     QTest::newRow("command line over environment") << "/cmd" << "/env" << "" << Source::CommandLine;
 }
 
-void ApplicationFolderTest::choice()
+void tst_ApplicationFolder::choice()
 {
     QFETCH(QString, commandLine);
     QFETCH(QString, environment);
@@ -64,7 +64,7 @@ void ApplicationFolderTest::choice()
     QVERIFY(!chosen.path.isEmpty());
 }
 
-void ApplicationFolderTest::userDataFolderIsTheConfiguratorsLocalDataFolder()
+void tst_ApplicationFolder::userDataFolderIsTheConfiguratorsLocalDataFolder()
 {
     // Each program names itself; both share the configurator's folder.
     const QString ownName = QCoreApplication::applicationName();
@@ -77,13 +77,13 @@ void ApplicationFolderTest::userDataFolderIsTheConfiguratorsLocalDataFolder()
     QVERIFY(!tools.startsWith(QCoreApplication::applicationDirPath()));
 }
 
-void ApplicationFolderTest::buildTreeStagesLanguagesWhereItsProgramsLook()
+void tst_ApplicationFolder::buildTreeStagesLanguagesWhereItsProgramsLook()
 {
     QCOMPARE(ApplicationFolder::shippedLanguagesFolder(QStringLiteral(TALVERO_BUILD_BIN)),
              QStringLiteral(TALVERO_STAGED_LANGUAGES));
 }
 
-void ApplicationFolderTest::missingFilesAreAddedAndTheUsersKept()
+void tst_ApplicationFolder::missingFilesAreAddedAndTheUsersKept()
 {
     TestAppDir shipped;
     shipped.write(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
@@ -114,7 +114,7 @@ void ApplicationFolderTest::missingFilesAreAddedAndTheUsersKept()
     QCOMPARE(ApplicationFolder::addMissingFiles(shipped.path(), language), QStringList{QStringLiteral("Deutsch.lng")});
 }
 
-void ApplicationFolderTest::nothingToAdd_data()
+void tst_ApplicationFolder::nothingToAdd_data()
 {
     QTest::addColumn<QString>("situation");
     QTest::newRow("no shipped folder") << "missing";
@@ -122,7 +122,7 @@ void ApplicationFolderTest::nothingToAdd_data()
     QTest::newRow("a file where LANGUAGE should be") << "blocked";
 }
 
-void ApplicationFolderTest::nothingToAdd()
+void tst_ApplicationFolder::nothingToAdd()
 {
     QFETCH(QString, situation);
     TestAppDir root;
@@ -144,7 +144,7 @@ void ApplicationFolderTest::nothingToAdd()
         QVERIFY(!root.exists(QStringLiteral("LANGUAGE")));
 }
 
-void ApplicationFolderTest::shippedLanguagesReachTheChosenFolder()
+void tst_ApplicationFolder::shippedLanguagesReachTheChosenFolder()
 {
     // An installed layout: the program in bin, the languages where the install
     // rules put them.
@@ -165,5 +165,5 @@ void ApplicationFolderTest::shippedLanguagesReachTheChosenFolder()
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Français.lng")), QByteArray("STR12 = Aide\r\n"));
 }
 
-QTEST_GUILESS_MAIN(ApplicationFolderTest)
+QTEST_GUILESS_MAIN(tst_ApplicationFolder)
 #include "tst_applicationfolder.moc"

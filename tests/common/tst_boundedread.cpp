@@ -6,7 +6,7 @@
 
 // Reading never goes past the bound plus one byte, whatever size the file
 // reports.
-class TestBoundedRead : public TestCase
+class tst_BoundedRead : public TestCase
 {
     Q_OBJECT
 
@@ -15,7 +15,7 @@ private slots:
     void readsAtMostTheBoundPlusOne();
 };
 
-void TestBoundedRead::readsAtMostTheBoundPlusOne_data()
+void tst_BoundedRead::readsAtMostTheBoundPlusOne_data()
 {
     QTest::addColumn<QString>("source"); // a size to write, or a path
     QTest::addColumn<qint64>("limit");
@@ -32,7 +32,7 @@ void TestBoundedRead::readsAtMostTheBoundPlusOne_data()
 #endif
 }
 
-void TestBoundedRead::readsAtMostTheBoundPlusOne()
+void tst_BoundedRead::readsAtMostTheBoundPlusOne()
 {
     QFETCH(QString, source);
     QFETCH(qint64, limit);
@@ -53,5 +53,5 @@ void TestBoundedRead::readsAtMostTheBoundPlusOne()
         QVERIFY(!bytes->isEmpty() && bytes->size() <= limit); // all of it, though the size said 0
 }
 
-QTEST_GUILESS_MAIN(TestBoundedRead)
+QTEST_GUILESS_MAIN(tst_BoundedRead)
 #include "tst_boundedread.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestNumberText : public TestCase
+class tst_NumberText : public TestCase
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private slots:
     void notNumbers();
 };
 
-void TestNumberText::numbers_data()
+void tst_NumberText::numbers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("value");
@@ -29,7 +29,7 @@ void TestNumberText::numbers_data()
     QTest::newRow("smallest") << "-2147483648" << int(-2147483647 - 1);
 }
 
-void TestNumberText::numbers()
+void tst_NumberText::numbers()
 {
     QFETCH(QString, text);
     QFETCH(int, value);
@@ -38,7 +38,7 @@ void TestNumberText::numbers()
     QCOMPARE(*parsed, value);
 }
 
-void TestNumberText::notNumbers_data()
+void tst_NumberText::notNumbers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::newRow("empty") << "";
@@ -61,11 +61,11 @@ void TestNumberText::notNumbers_data()
     QTest::newRow("far too long") << "99999999999999999999999";
 }
 
-void TestNumberText::notNumbers()
+void tst_NumberText::notNumbers()
 {
     QFETCH(QString, text);
     QVERIFY(!NumberText::parse(text).has_value());
 }
 
-QTEST_APPLESS_MAIN(TestNumberText)
+QTEST_APPLESS_MAIN(tst_NumberText)
 #include "tst_numbertext.moc"

@@ -57,7 +57,7 @@ T *child(QWidget *parent, const char *name)
 
 } // namespace
 
-class TestGsdmlDialog : public TestCase
+class tst_GsdmlDialog : public TestCase
 {
     Q_OBJECT
 
@@ -78,7 +78,7 @@ private slots:
     void stepThreeFromTheMainWindow();
 };
 
-void TestGsdmlDialog::layoutAndTexts()
+void tst_GsdmlDialog::layoutAndTexts()
 {
     Fixture f;
     TFProfinetFileName dialog(f.context, f.prompter, nullptr, QDate(2024, 3, 5));
@@ -112,7 +112,7 @@ void TestGsdmlDialog::layoutAndTexts()
     QVERIFY(fix2->geometry().right() < dialog.width());
 }
 
-void TestGsdmlDialog::textsFollowTheLanguage()
+void tst_GsdmlDialog::textsFollowTheLanguage()
 {
     Fixture f;
     TFProfinetFileName dialog(f.context, f.prompter, nullptr, QDate(2024, 3, 5));
@@ -125,7 +125,7 @@ void TestGsdmlDialog::textsFollowTheLanguage()
     QCOMPARE(child<ImageButton>(&dialog, "Btn_Cancel")->text(), QStringLiteral("Annulla"));
 }
 
-void TestGsdmlDialog::okBuildsTheName()
+void tst_GsdmlDialog::okBuildsTheName()
 {
     Fixture f;
     TFProfinetFileName dialog(f.context, f.prompter, nullptr, QDate(2024, 3, 5));
@@ -148,7 +148,7 @@ void TestGsdmlDialog::okBuildsTheName()
     QCOMPARE(dialog.Name_File_XML(), QStringLiteral("GSDML-V2.31-Norvane-GX40215_x-20240305.xml"));
 }
 
-void TestGsdmlDialog::userPartWithSeparatorIsRefused()
+void tst_GsdmlDialog::userPartWithSeparatorIsRefused()
 {
     Fixture f;
     TFProfinetFileName dialog(f.context, f.prompter, nullptr, QDate(2024, 3, 5));
@@ -162,7 +162,7 @@ void TestGsdmlDialog::userPartWithSeparatorIsRefused()
     QVERIFY(dialog.Name_File_XML().isEmpty());
 }
 
-void TestGsdmlDialog::cancelCloses()
+void tst_GsdmlDialog::cancelCloses()
 {
     Fixture f;
     TFProfinetFileName dialog(f.context, f.prompter, nullptr, QDate(2024, 3, 5));
@@ -173,7 +173,7 @@ void TestGsdmlDialog::cancelCloses()
     QVERIFY(f.prompter.boxes.isEmpty());
 }
 
-void TestGsdmlDialog::saveDialogRequestAndCancel()
+void tst_GsdmlDialog::saveDialogRequestAndCancel()
 {
     Fixture f;
     f.prompter.savePaths = {QString()};
@@ -188,7 +188,7 @@ void TestGsdmlDialog::saveDialogRequestAndCancel()
     QCOMPARE(QDir(f.context.projectDir()).entryList(QDir::Files), QStringList());
 }
 
-void TestGsdmlDialog::onlyTheChosenFolderCounts()
+void tst_GsdmlDialog::onlyTheChosenFolderCounts()
 {
     Fixture f;
     f.dir.mkpath(QStringLiteral("elsewhere"));
@@ -203,14 +203,14 @@ void TestGsdmlDialog::onlyTheChosenFolderCounts()
     QCOMPARE(f.prompter.unexpected, 0);
 }
 
-void TestGsdmlDialog::overwrite_data()
+void tst_GsdmlDialog::overwrite_data()
 {
     QTest::addColumn<bool>("answer");
     QTest::newRow("No keeps the file") << false;
     QTest::newRow("Yes replaces it") << true;
 }
 
-void TestGsdmlDialog::overwrite()
+void tst_GsdmlDialog::overwrite()
 {
     QFETCH(bool, answer);
     Fixture f;
@@ -229,7 +229,7 @@ void TestGsdmlDialog::overwrite()
     QCOMPARE(file.readAll(), answer ? referenceDocument() : QByteArray("old"));
 }
 
-void TestGsdmlDialog::failedWriteKeepsTheOldFile()
+void tst_GsdmlDialog::failedWriteKeepsTheOldFile()
 {
     // A name just short enough to exist; the temporary file written beside it
     // before the rename needs a few more characters than the file system allows.
@@ -251,7 +251,7 @@ void TestGsdmlDialog::failedWriteKeepsTheOldFile()
     QCOMPARE(QDir(f.context.projectDir()).entryList(QDir::Files), QStringList{name});
 }
 
-void TestGsdmlDialog::valuesComeFromTheActiveConfiguration()
+void tst_GsdmlDialog::valuesComeFromTheActiveConfiguration()
 {
     Fixture f;
     f.dir.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"),
@@ -266,7 +266,7 @@ void TestGsdmlDialog::valuesComeFromTheActiveConfiguration()
     QVERIFY(isWellFormed(written));
 }
 
-void TestGsdmlDialog::stepThreeFromTheMainWindow()
+void tst_GsdmlDialog::stepThreeFromTheMainWindow()
 {
     TestAppDir dir;
     dir.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
@@ -292,5 +292,5 @@ void TestGsdmlDialog::stepThreeFromTheMainWindow()
     QCOMPARE(prompter.unexpected, 0);
 }
 
-QTEST_MAIN(TestGsdmlDialog)
+QTEST_MAIN(tst_GsdmlDialog)
 #include "tst_gsdml_dialog.moc"

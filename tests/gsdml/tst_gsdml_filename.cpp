@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestGsdmlFileName : public TestCase
+class tst_GsdmlFileName : public TestCase
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private slots:
     void pathSeparatorsAreRefused();
 };
 
-void TestGsdmlFileName::names_data()
+void tst_GsdmlFileName::names_data()
 {
     QTest::addColumn<QString>("userPart");
     QTest::addColumn<QDate>("date");
@@ -35,7 +35,7 @@ void TestGsdmlFileName::names_data()
     QTest::newRow("1 January") << "a" << QDate(2031, 1, 1) << "GSDML-V2.31-Norvane-GX40215_a-20310101.xml";
 }
 
-void TestGsdmlFileName::names()
+void tst_GsdmlFileName::names()
 {
     QFETCH(QString, userPart);
     QFETCH(QDate, date);
@@ -43,7 +43,7 @@ void TestGsdmlFileName::names()
     QCOMPARE(GsdmlFileName::build(userPart, date).value_or(QStringLiteral("<refused>")), name);
 }
 
-void TestGsdmlFileName::pathSeparatorsAreRefused_data()
+void tst_GsdmlFileName::pathSeparatorsAreRefused_data()
 {
     QTest::addColumn<QString>("userPart");
     QTest::newRow("slash") << "../../evil";
@@ -52,12 +52,12 @@ void TestGsdmlFileName::pathSeparatorsAreRefused_data()
     QTest::newRow("backslash inside") << "line\\2";
 }
 
-void TestGsdmlFileName::pathSeparatorsAreRefused()
+void tst_GsdmlFileName::pathSeparatorsAreRefused()
 {
     QFETCH(QString, userPart);
     QVERIFY(!GsdmlFileName::isAllowedUserPart(userPart));
     QVERIFY(!GsdmlFileName::build(userPart, QDate(2024, 3, 5)).has_value());
 }
 
-QTEST_GUILESS_MAIN(TestGsdmlFileName)
+QTEST_GUILESS_MAIN(tst_GsdmlFileName)
 #include "tst_gsdml_filename.moc"

@@ -57,7 +57,7 @@ QDomElement deviceAccessPoint(const QDomDocument &document)
 
 } // namespace
 
-class TestGsdmlWriter : public TestCase
+class tst_GsdmlWriter : public TestCase
 {
     Q_OBJECT
 
@@ -77,12 +77,12 @@ private slots:
     void writeFailure();
 };
 
-void TestGsdmlWriter::defaultsGiveTheReferenceDocument()
+void tst_GsdmlWriter::defaultsGiveTheReferenceDocument()
 {
     QCOMPARE(GsdmlWriter::render(Values()), referenceDocument());
 }
 
-void TestGsdmlWriter::documentShape()
+void tst_GsdmlWriter::documentShape()
 {
     const QByteArray document = GsdmlWriter::render(Values());
     QVERIFY(!document.startsWith("\xEF\xBB\xBF"));
@@ -110,7 +110,7 @@ void TestGsdmlWriter::documentShape()
     QCOMPARE(dom.documentElement().tagName(), QStringLiteral("ISO15745Profile"));
 }
 
-void TestGsdmlWriter::irregularIndents_data()
+void tst_GsdmlWriter::irregularIndents_data()
 {
     QTest::addColumn<int>("line");
     QTest::addColumn<QByteArray>("expected");
@@ -160,7 +160,7 @@ void TestGsdmlWriter::irregularIndents_data()
         QTest::addRow("line %d", line) << line << indent(runs);
 }
 
-void TestGsdmlWriter::irregularIndents()
+void tst_GsdmlWriter::irregularIndents()
 {
     QFETCH(int, line);
     QFETCH(QByteArray, expected);
@@ -170,7 +170,7 @@ void TestGsdmlWriter::irregularIndents()
     QVERIFY2(rest.isEmpty() ? line == 84 : rest.startsWith('<'), text.constData());
 }
 
-void TestGsdmlWriter::insertedValues_data()
+void tst_GsdmlWriter::insertedValues_data()
 {
     QTest::addColumn<Values>("values");
     QTest::addColumn<QByteArray>("dapAttributes");
@@ -192,7 +192,7 @@ void TestGsdmlWriter::insertedValues_data()
         << QByteArray(R"(Length="1" TextId="IDT_Input")") << QByteArray(R"(Length="2" TextId="IDT_Output")");
 }
 
-void TestGsdmlWriter::insertedValues()
+void tst_GsdmlWriter::insertedValues()
 {
     QFETCH(Values, values);
     QFETCH(QByteArray, dapAttributes);
@@ -211,7 +211,7 @@ void TestGsdmlWriter::insertedValues()
     }
 }
 
-void TestGsdmlWriter::stationNameEscaping_data()
+void tst_GsdmlWriter::stationNameEscaping_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("written");
@@ -233,7 +233,7 @@ void TestGsdmlWriter::stationNameEscaping_data()
     row("lone surrogate", QString(QChar(0xD800)), "&#65533;", QStringLiteral(u"\uFFFD"));
 }
 
-void TestGsdmlWriter::stationNameEscaping()
+void tst_GsdmlWriter::stationNameEscaping()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, written);
@@ -255,7 +255,7 @@ void TestGsdmlWriter::stationNameEscaping()
     QCOMPARE(dap.attribute(QStringLiteral("DNS_CompatibleName")), readBack);
 }
 
-void TestGsdmlWriter::loadParameters_data()
+void tst_GsdmlWriter::loadParameters_data()
 {
     QTest::addColumn<QByteArray>("file"); // empty: no parameter document
     QTest::addColumn<Values>("expected");
@@ -282,7 +282,7 @@ void TestGsdmlWriter::loadParameters_data()
         << Values{512, 512, QStringLiteral("gx40215")};
 }
 
-void TestGsdmlWriter::loadParameters()
+void tst_GsdmlWriter::loadParameters()
 {
     QFETCH(QByteArray, file);
     QFETCH(Values, expected);
@@ -297,7 +297,7 @@ void TestGsdmlWriter::loadParameters()
     QCOMPARE(values.stationName, expected.stationName);
 }
 
-void TestGsdmlWriter::writeFromParameterDocument()
+void tst_GsdmlWriter::writeFromParameterDocument()
 {
     TestAppDir dir;
     const QString parGenPath = dir.write(
@@ -316,14 +316,14 @@ void TestGsdmlWriter::writeFromParameterDocument()
     QCOMPARE(deviceAccessPoint(dom).attribute(QStringLiteral("DNS_CompatibleName")), QStringLiteral("gw-line1"));
 }
 
-void TestGsdmlWriter::writeFailure_data()
+void tst_GsdmlWriter::writeFailure_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("missing folder") << QStringLiteral("missing/out.xml");
     QTest::newRow("a folder in its place") << QStringLiteral("folder");
 }
 
-void TestGsdmlWriter::writeFailure()
+void tst_GsdmlWriter::writeFailure()
 {
     QFETCH(QString, target);
     TestAppDir dir;
@@ -336,5 +336,5 @@ void TestGsdmlWriter::writeFailure()
     QVERIFY(!QFileInfo(path).isFile());
 }
 
-QTEST_GUILESS_MAIN(TestGsdmlWriter)
+QTEST_GUILESS_MAIN(tst_GsdmlWriter)
 #include "tst_gsdml_writer.moc"

@@ -11,7 +11,7 @@ const QByteArray Document = "<Par_Gen><PROFINET_IP4>10</PROFINET_IP4></Par_Gen>"
 const QByteArray OldImage = "the image of the previous press";
 } // namespace
 
-class TestBankFile : public TestCase
+class tst_BankFile : public TestCase
 {
     Q_OBJECT
 
@@ -22,7 +22,7 @@ private slots:
     void reportsAnUnwritableBankFile();
 };
 
-void TestBankFile::replacesTheBankFile()
+void tst_BankFile::replacesTheBankFile()
 {
     TestAppDir dir;
     const QString parGen = dir.write("P/ParGen.xml", Document);
@@ -39,7 +39,7 @@ void TestBankFile::replacesTheBankFile()
     QCOMPARE(QDir(dir.filePath("P/bin")).entryList(QDir::Files | QDir::Hidden), QStringList{"bank.bin"});
 }
 
-void TestBankFile::malformedDocumentLeavesTheBankFile()
+void tst_BankFile::malformedDocumentLeavesTheBankFile()
 {
     TestAppDir dir;
     const QByteArray malformed = "<Par_Gen><PROFINET_IP1>10</Par_Gen>";
@@ -56,14 +56,14 @@ void TestBankFile::malformedDocumentLeavesTheBankFile()
     QVERIFY(!Build_Image(parGen));
 }
 
-void TestBankFile::reportsAnUnwritableBankFile_data()
+void tst_BankFile::reportsAnUnwritableBankFile_data()
 {
     QTest::addColumn<QString>("occupant"); // what lies where bank.bin should be
     QTest::newRow("folder in its place") << "P/bin/bank.bin/kept.txt";
     QTest::newRow("bin folder missing") << "P/other.txt";
 }
 
-void TestBankFile::reportsAnUnwritableBankFile()
+void tst_BankFile::reportsAnUnwritableBankFile()
 {
     QFETCH(QString, occupant);
     TestAppDir dir;
@@ -82,5 +82,5 @@ void TestBankFile::reportsAnUnwritableBankFile()
              untouched);
 }
 
-QTEST_GUILESS_MAIN(TestBankFile)
+QTEST_GUILESS_MAIN(tst_BankFile)
 #include "tst_bankfile.moc"

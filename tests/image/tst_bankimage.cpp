@@ -93,7 +93,7 @@ Bank_Parameters unusualRecord()
 
 } // namespace
 
-class TestBankImage : public TestCase
+class tst_BankImage : public TestCase
 {
     Q_OBJECT
 
@@ -106,7 +106,7 @@ private slots:
     void checksLengthAndChecksum();
 };
 
-void TestBankImage::buildsTheImageByteForByte_data()
+void tst_BankImage::buildsTheImageByteForByte_data()
 {
     QTest::addColumn<QByteArray>("document"); // null: no parameter document
     QTest::addColumn<QString>("bytes");       // every non-zero byte beyond the fixed ones
@@ -125,7 +125,7 @@ void TestBankImage::buildsTheImageByteForByte_data()
         << 2892u;
 }
 
-void TestBankImage::buildsTheImageByteForByte()
+void tst_BankImage::buildsTheImageByteForByte()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, bytes);
@@ -135,7 +135,7 @@ void TestBankImage::buildsTheImageByteForByte()
     QCOMPARE(BankImage::checksumOf(image), checksum);
 }
 
-void TestBankImage::decodesWhatItSerialises()
+void tst_BankImage::decodesWhatItSerialises()
 {
     const QByteArray image = Serialize_Image(unusualRecord());
     const DecodedImage decoded(image);
@@ -144,7 +144,7 @@ void TestBankImage::decodesWhatItSerialises()
     QVERIFY(decoded.checksumOk());
 }
 
-void TestBankImage::listsFieldsInOffsetOrder()
+void tst_BankImage::listsFieldsInOffsetOrder()
 {
     QStringList lines;
     const QList<ImageFieldValue> fields = DecodedImage(imageOf(FullDocument)).fields();
@@ -167,7 +167,7 @@ void TestBankImage::listsFieldsInOffsetOrder()
     QCOMPARE(DecodedImage(Serialize_Image(record)).fields().at(21).value, QStringLiteral("\"a\\x00\\x22\\xE9\\x5C\""));
 }
 
-void TestBankImage::checksLengthAndChecksum_data()
+void tst_BankImage::checksLengthAndChecksum_data()
 {
     QTest::addColumn<QByteArray>("image");
     QTest::addColumn<bool>("lengthOk");
@@ -189,7 +189,7 @@ void TestBankImage::checksLengthAndChecksum_data()
     QTest::newRow("empty") << QByteArray() << false << false << "";
 }
 
-void TestBankImage::checksLengthAndChecksum()
+void tst_BankImage::checksLengthAndChecksum()
 {
     QFETCH(QByteArray, image);
     QFETCH(bool, lengthOk);
@@ -203,5 +203,5 @@ void TestBankImage::checksLengthAndChecksum()
     QCOMPARE(fields.isEmpty() ? QString() : fields.last().name, lastField);
 }
 
-QTEST_GUILESS_MAIN(TestBankImage)
+QTEST_GUILESS_MAIN(tst_BankImage)
 #include "tst_bankimage.moc"

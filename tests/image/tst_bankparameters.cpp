@@ -48,7 +48,7 @@ QStringList withChanges(QStringList lines, const QStringList &changes)
 
 } // namespace
 
-class TestBankParameters : public TestCase
+class tst_BankParameters : public TestCase
 {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private slots:
 
 // Each row names only the fields that differ from an empty parameter root, which
 // gives every element's fallback.
-void TestBankParameters::loadsEachElementWithItsFallback_data()
+void tst_BankParameters::loadsEachElementWithItsFallback_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QStringList>("changed");
@@ -126,12 +126,12 @@ void TestBankParameters::loadsEachElementWithItsFallback_data()
     QTest::newRow("comment before the root") << "<!--x-->" + parGen("<PROFINET_IP1>10</PROFINET_IP1>") << QStringList{};
 }
 
-void TestBankParameters::loadsEachElementWithItsFallback()
+void tst_BankParameters::loadsEachElementWithItsFallback()
 {
     QFETCH(QByteArray, document);
     QFETCH(QStringList, changed);
     QCOMPARE(loaded(document), withChanges(loaded(parGen("")), changed));
 }
 
-QTEST_GUILESS_MAIN(TestBankParameters)
+QTEST_GUILESS_MAIN(tst_BankParameters)
 #include "tst_bankparameters.moc"

@@ -11,7 +11,7 @@
 
 // The languages shipped with the program, as the build gathers them and the
 // configurator loads them.
-class ShippedLanguagesTest : public TestCase
+class tst_ShippedLanguages : public TestCase
 {
     Q_OBJECT
 
@@ -74,7 +74,7 @@ QMap<int, QString> builtInTexts()
 
 } // namespace
 
-void ShippedLanguagesTest::everyLanguageWithItsFlag()
+void tst_ShippedLanguages::everyLanguageWithItsFlag()
 {
     QStringList expected{QStringLiteral("DefaultFlag.bmp")};
     for (const QString &language : languages)
@@ -93,7 +93,7 @@ void ShippedLanguagesTest::everyLanguageWithItsFlag()
     }
 }
 
-void ShippedLanguagesTest::translation_data()
+void tst_ShippedLanguages::translation_data()
 {
     QTest::addColumn<QString>("language");
     // English texts the language writes the same way; every other entry must differ.
@@ -107,7 +107,7 @@ void ShippedLanguagesTest::translation_data()
     QTest::newRow("Español") << "Español" << everywhere;
 }
 
-void ShippedLanguagesTest::translation()
+void tst_ShippedLanguages::translation()
 {
     QFETCH(QString, language);
     QFETCH(QStringList, sameAsEnglish);
@@ -139,7 +139,7 @@ void ShippedLanguagesTest::translation()
         QCOMPARE(table[it.key()], it.value());
 }
 
-void ShippedLanguagesTest::englishGivesTheBuiltInTexts()
+void tst_ShippedLanguages::englishGivesTheBuiltInTexts()
 {
     const Parsed parsed = parseShipped(QStringLiteral("English.lng"));
     QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
@@ -156,5 +156,5 @@ void ShippedLanguagesTest::englishGivesTheBuiltInTexts()
         QCOMPARE(table[index], defaults[index]);
 }
 
-QTEST_GUILESS_MAIN(ShippedLanguagesTest)
+QTEST_GUILESS_MAIN(tst_ShippedLanguages)
 #include "tst_shipped_languages.moc"

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QTest>
 
-class LanguageFilesTest : public TestCase
+class tst_LanguageFiles : public TestCase
 {
     Q_OBJECT
 
@@ -18,7 +18,7 @@ private slots:
     void languageName();
 };
 
-void LanguageFilesTest::sortedWithoutRegardToCase()
+void tst_LanguageFiles::sortedWithoutRegardToCase()
 {
     TestAppDir dir;
     const QStringList names = {"polski.lng", "Deutsch.lng", "english.lng", "Zulu.lng", "Afrikaans.lng",
@@ -33,7 +33,7 @@ void LanguageFilesTest::sortedWithoutRegardToCase()
     QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))), expected);
 }
 
-void LanguageFilesTest::whatIsOffered_data()
+void tst_LanguageFiles::whatIsOffered_data()
 {
     QTest::addColumn<QString>("entry");
     QTest::addColumn<bool>("offered");
@@ -50,7 +50,7 @@ void LanguageFilesTest::whatIsOffered_data()
 
 // `entry` is a file name, optionally after a kind: "readonly:", "groupwrite:",
 // "folder:" or "link:" (a link to a file outside the folder).
-void LanguageFilesTest::whatIsOffered()
+void tst_LanguageFiles::whatIsOffered()
 {
     QFETCH(QString, entry);
     QFETCH(bool, offered);
@@ -77,13 +77,13 @@ void LanguageFilesTest::whatIsOffered()
     QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))), expected);
 }
 
-void LanguageFilesTest::missingFolderOffersNothing()
+void tst_LanguageFiles::missingFolderOffersNothing()
 {
     TestAppDir dir;
     QVERIFY(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))).isEmpty());
 }
 
-void LanguageFilesTest::paging_data()
+void tst_LanguageFiles::paging_data()
 {
     QTest::addColumn<int>("files");
     QTest::addColumn<int>("pages");
@@ -95,7 +95,7 @@ void LanguageFilesTest::paging_data()
     QTest::newRow("thirteen") << 13 << 3 << QList<int>{6, 6, 1};
 }
 
-void LanguageFilesTest::paging()
+void tst_LanguageFiles::paging()
 {
     QFETCH(int, files);
     QFETCH(int, pages);
@@ -105,11 +105,11 @@ void LanguageFilesTest::paging()
         QCOMPARE(LanguageFiles::entriesOnPage(files, page), perPage.at(page - 1));
 }
 
-void LanguageFilesTest::languageName()
+void tst_LanguageFiles::languageName()
 {
     QCOMPARE(LanguageFiles::languageName(QStringLiteral("Deutsch.lng")), QStringLiteral("Deutsch"));
     QCOMPARE(LanguageFiles::languageName(QStringLiteral("Deutsch.LNG")), QStringLiteral("Deutsch"));
 }
 
-QTEST_GUILESS_MAIN(LanguageFilesTest)
+QTEST_GUILESS_MAIN(tst_LanguageFiles)
 #include "tst_language_files.moc"

@@ -129,7 +129,7 @@ struct MainWindowFixture
 
 } // namespace
 
-class SoftOptionsTest : public TestCase
+class tst_SoftOptions : public TestCase
 {
     Q_OBJECT
 
@@ -149,7 +149,7 @@ private slots:
     void timerTickAnsweredByTheServer();
 };
 
-void SoftOptionsTest::thirteenLanguagesMakeThreePages()
+void tst_SoftOptions::thirteenLanguagesMakeThreePages()
 {
     DialogFixture f;
     QStringList all;
@@ -187,7 +187,7 @@ void SoftOptionsTest::thirteenLanguagesMakeThreePages()
     QVERIFY(!prev->isVisible());
 }
 
-void SoftOptionsTest::noLanguageFiles()
+void tst_SoftOptions::noLanguageFiles()
 {
     DialogFixture f;
     f.dialog.show();
@@ -202,7 +202,7 @@ void SoftOptionsTest::noLanguageFiles()
     QCOMPARE(child<QLabel>(&f.dialog, "L_Page_Lang")->text(), QStringLiteral("Page 1 / 0"));
 }
 
-void SoftOptionsTest::flagPicture_data()
+void tst_SoftOptions::flagPicture_data()
 {
     QTest::addColumn<QString>("ownFlag"); // "picture", "none" or "broken"
     QTest::addColumn<bool>("defaultFlag");
@@ -214,7 +214,7 @@ void SoftOptionsTest::flagPicture_data()
     QTest::newRow("no flag at all") << "none" << false << QColor();
 }
 
-void SoftOptionsTest::flagPicture()
+void tst_SoftOptions::flagPicture()
 {
     QFETCH(QString, ownFlag);
     QFETCH(bool, defaultFlag);
@@ -237,7 +237,7 @@ void SoftOptionsTest::flagPicture()
         QCOMPARE(picture->pixmap().toImage().pixelColor(picture->pixmap().rect().center()), shown);
 }
 
-void SoftOptionsTest::answeringNoKeepsTheLanguage()
+void tst_SoftOptions::answeringNoKeepsTheLanguage()
 {
     DialogFixture f;
     f.dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), deutschFile);
@@ -251,7 +251,7 @@ void SoftOptionsTest::answeringNoKeepsTheLanguage()
     QCOMPARE(f.context.text(53), QStringLiteral("Language"));
 }
 
-void SoftOptionsTest::languageAppliedAtOnceAndCancelKeepsTheSetting()
+void tst_SoftOptions::languageAppliedAtOnceAndCancelKeepsTheSetting()
 {
     TestAppDir dir;
     dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), deutschFile);
@@ -284,7 +284,7 @@ void SoftOptionsTest::languageAppliedAtOnceAndCancelKeepsTheSetting()
     QCOMPARE(dir.read(QStringLiteral("Talvero.xml")), settingsBefore);
 }
 
-void SoftOptionsTest::okStoresTheSettingsAndSetsTheTimer_data()
+void tst_SoftOptions::okStoresTheSettingsAndSetsTheTimer_data()
 {
     QTest::addColumn<bool>("startOn");
     QTest::addColumn<bool>("internet");
@@ -297,7 +297,7 @@ void SoftOptionsTest::okStoresTheSettingsAndSetsTheTimer_data()
     QTest::newRow("both kept on") << true << true << true;
 }
 
-void SoftOptionsTest::okStoresTheSettingsAndSetsTheTimer()
+void tst_SoftOptions::okStoresTheSettingsAndSetsTheTimer()
 {
     QFETCH(bool, startOn);
     QFETCH(bool, internet);
@@ -332,7 +332,7 @@ void SoftOptionsTest::okStoresTheSettingsAndSetsTheTimer()
     QCOMPARE(f.timer()->isActive(), internet && update);
 }
 
-void SoftOptionsTest::checkBoxStates_data()
+void tst_SoftOptions::checkBoxStates_data()
 {
     QTest::addColumn<bool>("internet");
     QTest::addColumn<bool>("update");
@@ -345,7 +345,7 @@ void SoftOptionsTest::checkBoxStates_data()
     QTest::newRow("both on") << true << true << true << true;
 }
 
-void SoftOptionsTest::checkBoxStates()
+void tst_SoftOptions::checkBoxStates()
 {
     QFETCH(bool, internet);
     QFETCH(bool, update);
@@ -370,7 +370,7 @@ void SoftOptionsTest::checkBoxStates()
     QCOMPARE(updateBox->isChecked(), update);
 }
 
-void SoftOptionsTest::checkButtonShowsTheAnswer_data()
+void tst_SoftOptions::checkButtonShowsTheAnswer_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
@@ -381,7 +381,7 @@ void SoftOptionsTest::checkButtonShowsTheAnswer_data()
     QTest::newRow("error status") << 404 << QByteArray("Ver. 1.208") << false;
 }
 
-void SoftOptionsTest::checkButtonShowsTheAnswer()
+void tst_SoftOptions::checkButtonShowsTheAnswer()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, reply);
@@ -418,7 +418,7 @@ void SoftOptionsTest::checkButtonShowsTheAnswer()
     QVERIFY(!result->isVisible());
 }
 
-void SoftOptionsTest::timerTickAnsweredByTheServer()
+void tst_SoftOptions::timerTickAnsweredByTheServer()
 {
     StandInUpdateServer server;
     server.setReply(200, "VER. 1.208");
@@ -443,5 +443,5 @@ void SoftOptionsTest::timerTickAnsweredByTheServer()
     QVERIFY(!link->isVisible());
 }
 
-QTEST_MAIN(SoftOptionsTest)
+QTEST_MAIN(tst_SoftOptions)
 #include "tst_soft_options.moc"

@@ -7,7 +7,7 @@
 
 using VersionCheck::Server;
 
-class VersionCheckTest : public TestCase
+class tst_VersionCheck : public TestCase
 {
     Q_OBJECT
 
@@ -27,7 +27,7 @@ private slots:
     void cookiesAreNeitherKeptNorSent();
 };
 
-void VersionCheckTest::convVersion_data()
+void tst_VersionCheck::convVersion_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("number");
@@ -45,14 +45,14 @@ void VersionCheckTest::convVersion_data()
     QTest::newRow("only the prefix") << "VER. " << -1;
 }
 
-void VersionCheckTest::convVersion()
+void tst_VersionCheck::convVersion()
 {
     QFETCH(QString, text);
     QFETCH(int, number);
     QCOMPARE(VersionCheck::Conv_Version(text), number);
 }
 
-void VersionCheckTest::replyRules_data()
+void tst_VersionCheck::replyRules_data()
 {
     QTest::addColumn<QString>("reply");
     QTest::addColumn<bool>("newer");
@@ -70,14 +70,14 @@ void VersionCheckTest::replyRules_data()
     QTest::newRow("an error page") << "<html><body>Not found</body></html>" << false;
 }
 
-void VersionCheckTest::replyRules()
+void tst_VersionCheck::replyRules()
 {
     QFETCH(QString, reply);
     QFETCH(bool, newer);
     QCOMPARE(VersionCheck::announcesNewerVersion(reply), newer);
 }
 
-void VersionCheckTest::serverAtBaseAddress_data()
+void tst_VersionCheck::serverAtBaseAddress_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("url"); // of the request; empty: refused
@@ -95,7 +95,7 @@ void VersionCheckTest::serverAtBaseAddress_data()
     QTest::newRow("empty") << "" << QString();
 }
 
-void VersionCheckTest::serverAtBaseAddress()
+void tst_VersionCheck::serverAtBaseAddress()
 {
     QFETCH(QString, address);
     QFETCH(QString, url);
@@ -105,7 +105,7 @@ void VersionCheckTest::serverAtBaseAddress()
         QCOMPARE(VersionCheck::requestUrl(*server).toString(), url);
 }
 
-void VersionCheckTest::requestAsTheServerSeesIt()
+void tst_VersionCheck::requestAsTheServerSeesIt()
 {
     StandInUpdateServer server;
     server.setReply(200, "VER. 1.208");
@@ -119,7 +119,7 @@ void VersionCheckTest::requestAsTheServerSeesIt()
     QVERIFY(!request.headers.contains("cookie"));
 }
 
-void VersionCheckTest::serverAnswer_data()
+void tst_VersionCheck::serverAnswer_data()
 {
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("body");
@@ -141,7 +141,7 @@ void VersionCheckTest::serverAnswer_data()
     QTest::newRow("huge body") << 200 << padded(1024 * 1024) << false << false;
 }
 
-void VersionCheckTest::serverAnswer()
+void tst_VersionCheck::serverAnswer()
 {
     QFETCH(int, status);
     QFETCH(QByteArray, body);
@@ -155,7 +155,7 @@ void VersionCheckTest::serverAnswer()
     QCOMPARE(server.requests.size(), 1);
 }
 
-void VersionCheckTest::redirectIsNotFollowed()
+void tst_VersionCheck::redirectIsNotFollowed()
 {
     StandInUpdateServer server;
     server.setReply(302, "VER. 1.208");
@@ -164,12 +164,12 @@ void VersionCheckTest::redirectIsNotFollowed()
     QCOMPARE(server.requests.size(), 1);
 }
 
-void VersionCheckTest::refusedConnectionAnswersNo()
+void tst_VersionCheck::refusedConnectionAnswersNo()
 {
     QVERIFY(!VersionCheck::Check_Version(Server{QStringLiteral("127.0.0.1"), closedLoopbackPort()}));
 }
 
-void VersionCheckTest::silentServerTimesOut()
+void tst_VersionCheck::silentServerTimesOut()
 {
     StandInUpdateServer server;
     server.setReply(200, "VER. 1.208");
@@ -182,7 +182,7 @@ void VersionCheckTest::silentServerTimesOut()
     QCOMPARE(server.requests.size(), 1);
 }
 
-void VersionCheckTest::cookiesAreNeitherKeptNorSent()
+void tst_VersionCheck::cookiesAreNeitherKeptNorSent()
 {
     StandInUpdateServer server;
     server.setReply(200, "VER. 1.208");
@@ -194,5 +194,5 @@ void VersionCheckTest::cookiesAreNeitherKeptNorSent()
     QVERIFY(!server.requests.at(1).headers.contains("cookie"));
 }
 
-QTEST_GUILESS_MAIN(VersionCheckTest)
+QTEST_GUILESS_MAIN(tst_VersionCheck)
 #include "tst_version_check.moc"

@@ -96,7 +96,7 @@ QString elementText(const ParGenValues &values, const QString &name)
 
 } // namespace
 
-class TestParGenDocument : public TestCase
+class tst_ParGenDocument : public TestCase
 {
     Q_OBJECT
 
@@ -121,12 +121,12 @@ private slots:
     void arbitraryTextsReadBackOrAreRefused();
 };
 
-void TestParGenDocument::writesAllDefaultsDocument()
+void tst_ParGenDocument::writesAllDefaultsDocument()
 {
     QCOMPARE(ParGenDocument::toXml(ParGenValues::noFileDefaults()), allDefaults);
 }
 
-void TestParGenDocument::writesAndReadsEveryElement()
+void tst_ParGenDocument::writesAndReadsEveryElement()
 {
     const ParGenValues values = distinctValues();
     QCOMPARE(ParGenDocument::toXml(values), distinctDocument);
@@ -134,7 +134,7 @@ void TestParGenDocument::writesAndReadsEveryElement()
     QCOMPARE(read(distinctDocument).stationName, values.stationName);
 }
 
-void TestParGenDocument::blankValuesReadBackAsWritten()
+void tst_ParGenDocument::blankValuesReadBackAsWritten()
 {
     // A name of station typed as blanks must not come back empty.
     ParGenValues values;
@@ -145,7 +145,7 @@ void TestParGenDocument::blankValuesReadBackAsWritten()
     QCOMPARE(again.bytesIn, values.bytesIn);
 }
 
-void TestParGenDocument::missingElementsAndMissingFile()
+void tst_ParGenDocument::missingElementsAndMissingFile()
 {
     const ParGenValues missing = read("<Par_Gen/>");
     QVERIFY(!missing.readInputRegisters);
@@ -166,14 +166,14 @@ void TestParGenDocument::missingElementsAndMissingFile()
     QVERIFY(nested.readInputRegisters);
 }
 
-void TestParGenDocument::portIsFixed()
+void tst_ParGenDocument::portIsFixed()
 {
     const ParGenValues values = read("<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>");
     QCOMPARE(elementText(values, "PROFINET_PORT"), QStringLiteral("34964"));
     QVERIFY(ParGenDocument::toXml(values).contains("<PROFINET_PORT>34964</PROFINET_PORT>"));
 }
 
-void TestParGenDocument::listIndexes_data()
+void tst_ParGenDocument::listIndexes_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("stored");
@@ -191,7 +191,7 @@ void TestParGenDocument::listIndexes_data()
     QTest::newRow("stop bits past the end") << "MODBUS_SLAVE_STOPBITS" << "2" << "-1";
 }
 
-void TestParGenDocument::listIndexes()
+void tst_ParGenDocument::listIndexes()
 {
     QFETCH(QString, element);
     QFETCH(QString, stored);
@@ -203,7 +203,7 @@ void TestParGenDocument::listIndexes()
     QVERIFY(written.contains(QStringLiteral("<%1>%2</%1>").arg(element, read).toUtf8()));
 }
 
-void TestParGenDocument::flags_data()
+void tst_ParGenDocument::flags_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("set");
@@ -216,7 +216,7 @@ void TestParGenDocument::flags_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TestParGenDocument::flags()
+void tst_ParGenDocument::flags()
 {
     QFETCH(QString, stored);
     QFETCH(bool, set);
@@ -228,7 +228,7 @@ void TestParGenDocument::flags()
     QCOMPARE(values.readInputRegisters, set);
 }
 
-void TestParGenDocument::storedTextFromOutside_data()
+void tst_ParGenDocument::storedTextFromOutside_data()
 {
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("value");
@@ -258,7 +258,7 @@ void TestParGenDocument::storedTextFromOutside_data()
     QTest::newRow("unpaired surrogate") << "PROFINET_NAME_STA" << QString(QChar(0xDBFF)) << QString();
 }
 
-void TestParGenDocument::storedTextFromOutside()
+void tst_ParGenDocument::storedTextFromOutside()
 {
     QFETCH(QString, element);
     QFETCH(QString, value);
@@ -271,7 +271,7 @@ void TestParGenDocument::storedTextFromOutside()
         QCOMPARE(*text, stored);
 }
 
-void TestParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()
+void tst_ParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()
 {
     const ParGenValues values = read("<Par_Gen>"
                                      "<MODBUS_SLAVE_IDDEVICE>33</MODBUS_SLAVE_IDDEVICE>"
@@ -289,7 +289,7 @@ void TestParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()
     QCOMPARE(written.count("<PROFINET_IP1>"), 1);
 }
 
-void TestParGenDocument::rootIsTheFirstTopLevelNode_data()
+void tst_ParGenDocument::rootIsTheFirstTopLevelNode_data()
 {
     const QByteArray body = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>"
                             "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>";
@@ -302,7 +302,7 @@ void TestParGenDocument::rootIsTheFirstTopLevelNode_data()
     QTest::newRow("processing instruction first") << "<?style x?>" + body << false;
 }
 
-void TestParGenDocument::rootIsTheFirstTopLevelNode()
+void tst_ParGenDocument::rootIsTheFirstTopLevelNode()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, read);
@@ -313,7 +313,7 @@ void TestParGenDocument::rootIsTheFirstTopLevelNode()
         QVERIFY(values == ParGenValues());
 }
 
-void TestParGenDocument::malformedDocument()
+void tst_ParGenDocument::malformedDocument()
 {
     const QByteArray bytes = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP2></Par_Gen>";
     QString parserText;
@@ -329,7 +329,7 @@ void TestParGenDocument::malformedDocument()
     QCOMPARE(loaded.error, parserText);
 }
 
-void TestParGenDocument::saveReplacesTheWholeFile()
+void tst_ParGenDocument::saveReplacesTheWholeFile()
 {
     TestAppDir dir;
     const QString path = dir.write("ParGen.xml", "<Par_Gen><EXTRA>x</EXTRA>" + QByteArray(4000, ' ') + "</Par_Gen>");
@@ -342,7 +342,7 @@ void TestParGenDocument::saveReplacesTheWholeFile()
     QVERIFY(loaded.values == distinctValues());
 }
 
-void TestParGenDocument::failedSaveIsReported()
+void tst_ParGenDocument::failedSaveIsReported()
 {
     TestAppDir dir;
     dir.mkpath("ParGen.xml");
@@ -358,7 +358,7 @@ void TestParGenDocument::failedSaveIsReported()
 
 // Whatever the text of a free field, the document either gives it back as it
 // was or is not touched at all: never a file that no longer parses.
-void TestParGenDocument::arbitraryTextsReadBackOrAreRefused()
+void tst_ParGenDocument::arbitraryTextsReadBackOrAreRefused()
 {
     std::vector<const ParGenDocument::Element *> freeFields;
     for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
@@ -393,5 +393,5 @@ void TestParGenDocument::arbitraryTextsReadBackOrAreRefused()
     QVERIFY(written > 100 && written < 1400);
 }
 
-QTEST_GUILESS_MAIN(TestParGenDocument)
+QTEST_GUILESS_MAIN(tst_ParGenDocument)
 #include "tst_pargendocument.moc"

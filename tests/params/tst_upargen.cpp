@@ -122,7 +122,7 @@ ParGenValues savedValues()
 
 } // namespace
 
-class TestUParGen : public TestCase
+class tst_UParGen : public TestCase
 {
     Q_OBJECT
 
@@ -157,7 +157,7 @@ private slots:
     void stepTwoOpensTheDialog();
 };
 
-void TestUParGen::controlsAtCreation_data()
+void tst_UParGen::controlsAtCreation_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("parent");
@@ -218,7 +218,7 @@ void TestUParGen::controlsAtCreation_data()
     row("Btn_Cancel", dialog, QRect(192, 661, 112, 28), "Cancel");
 }
 
-void TestUParGen::controlsAtCreation()
+void tst_UParGen::controlsAtCreation()
 {
     QFETCH(QString, name);
     QFETCH(QString, parent);
@@ -237,7 +237,7 @@ void TestUParGen::controlsAtCreation()
     QVERIFY(control->isVisibleTo(f.dialog.get()));
 }
 
-void TestUParGen::listsOfferFixedEntries()
+void tst_UParGen::listsOfferFixedEntries()
 {
     Fixture f;
     const QList<QPair<QString, QStringList>> lists = {
@@ -261,7 +261,7 @@ void TestUParGen::listsOfferFixedEntries()
     QCOMPARE(f.child("Btn_Modbus_Slave_Expande")->toolTip(), QStringLiteral("Expand"));
 }
 
-void TestUParGen::languageChangeKeepsEntries()
+void tst_UParGen::languageChangeKeepsEntries()
 {
     Fixture f;
     f.open();
@@ -277,7 +277,7 @@ void TestUParGen::languageChangeKeepsEntries()
     QVERIFY(f.dialog->isChanged());
 }
 
-void TestUParGen::layouts_data()
+void tst_UParGen::layouts_data()
 {
     QTest::addColumn<bool>("profinetExpanded");
     QTest::addColumn<bool>("modbusExpanded");
@@ -292,7 +292,7 @@ void TestUParGen::layouts_data()
     QTest::newRow("both collapsed") << false << false << 26 << 102 << 26 << 141 << 182;
 }
 
-void TestUParGen::layouts()
+void tst_UParGen::layouts()
 {
     QFETCH(bool, profinetExpanded);
     QFETCH(bool, modbusExpanded);
@@ -350,7 +350,7 @@ void TestUParGen::layouts()
     QVERIFY(f.child("CB_Serial_Modbus_Slave")->isVisible());
 }
 
-void TestUParGen::dotKeyMovesAlongAddressFields_data()
+void tst_UParGen::dotKeyMovesAlongAddressFields_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
@@ -363,7 +363,7 @@ void TestUParGen::dotKeyMovesAlongAddressFields_data()
     QTest::newRow("GAT4 stays") << "E_GAT4" << "E_GAT4";
 }
 
-void TestUParGen::dotKeyMovesAlongAddressFields()
+void tst_UParGen::dotKeyMovesAlongAddressFields()
 {
     QFETCH(QString, from);
     QFETCH(QString, to);
@@ -387,7 +387,7 @@ void TestUParGen::dotKeyMovesAlongAddressFields()
     QVERIFY(!f.dialog->isChanged());
 }
 
-void TestUParGen::fieldsTakeAnyCharacter()
+void tst_UParGen::fieldsTakeAnyCharacter()
 {
     Fixture f;
     f.openActive();
@@ -403,7 +403,7 @@ void TestUParGen::fieldsTakeAnyCharacter()
     QCOMPARE(f.prompter.texts(), QStringList{"Error PROFINET!! IP Address 2 must be between 0 and 255"});
 }
 
-void TestUParGen::stationNameTyping_data()
+void tst_UParGen::stationNameTyping_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
@@ -416,7 +416,7 @@ void TestUParGen::stationNameTyping_data()
     QTest::newRow("stored 40 shown whole, no typing") << forty << "xyz" << forty;
 }
 
-void TestUParGen::stationNameTyping()
+void tst_UParGen::stationNameTyping()
 {
     QFETCH(QString, stored);
     QFETCH(QString, typed);
@@ -438,7 +438,7 @@ void TestUParGen::stationNameTyping()
     QCOMPARE(storedText(f.dir.filePath(parGenFile), "PROFINET_NAME_STA"), expected.chopped(1));
 }
 
-void TestUParGen::pastedTextLosesWhatXmlCannotHold_data()
+void tst_UParGen::pastedTextLosesWhatXmlCannotHold_data()
 {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("element");
@@ -457,7 +457,7 @@ void TestUParGen::pastedTextLosesWhatXmlCannotHold_data()
     QTest::newRow("slave address: U+FFFF") << "E_ID_Modbus_Slave" << "MODBUS_SLAVE_IDDEVICE" << "1" << 1 << "\uFFFF7" << "17" << 2;
 }
 
-void TestUParGen::pastedTextLosesWhatXmlCannotHold()
+void tst_UParGen::pastedTextLosesWhatXmlCannotHold()
 {
     QFETCH(QString, field);
     QFETCH(QString, element);
@@ -484,7 +484,7 @@ void TestUParGen::pastedTextLosesWhatXmlCannotHold()
     QCOMPARE(storedText(f.dir.filePath(parGenFile), element), after);
 }
 
-void TestUParGen::showsEveryElementAndWritesItBack()
+void tst_UParGen::showsEveryElementAndWritesItBack()
 {
     Fixture f;
     const QByteArray saved = ParGenDocument::toXml(savedValues());
@@ -512,7 +512,7 @@ void TestUParGen::showsEveryElementAndWritesItBack()
     QCOMPARE(f.parGen(), saved);
 }
 
-void TestUParGen::loadingDefaults_data()
+void tst_UParGen::loadingDefaults_data()
 {
     QTest::addColumn<QByteArray>("document"); // null: no file
     QTest::addColumn<bool>("readInputRegisters");
@@ -523,7 +523,7 @@ void TestUParGen::loadingDefaults_data()
         << false;
 }
 
-void TestUParGen::loadingDefaults()
+void tst_UParGen::loadingDefaults()
 {
     QFETCH(QByteArray, document);
     QFETCH(bool, readInputRegisters);
@@ -541,7 +541,7 @@ void TestUParGen::loadingDefaults()
     QVERIFY(!f.dialog->isChanged());
 }
 
-void TestUParGen::listIndexOutsideItsListSavedAsMinusOne()
+void tst_UParGen::listIndexOutsideItsListSavedAsMinusOne()
 {
     Fixture f;
     f.writeParGen("<Par_Gen><MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE></Par_Gen>");
@@ -551,7 +551,7 @@ void TestUParGen::listIndexOutsideItsListSavedAsMinusOne()
     QCOMPARE(storedText(f.dir.filePath(parGenFile), "MODBUS_SLAVE_BAUDRATE"), QStringLiteral("-1"));
 }
 
-void TestUParGen::validation_data()
+void tst_UParGen::validation_data()
 {
     QTest::addColumn<QString>("entries");
     QTest::addColumn<int>("message");   // 0: saved
@@ -610,7 +610,7 @@ void TestUParGen::validation_data()
     refused("bytes in before bytes out", "E_NB_IN_PROFINET=0;E_NB_OUT_PROFINET=0", 166);
 }
 
-void TestUParGen::validation()
+void tst_UParGen::validation()
 {
     QFETCH(QString, entries);
     QFETCH(int, message);
@@ -634,7 +634,7 @@ void TestUParGen::validation()
     }
 }
 
-void TestUParGen::cancel_data()
+void tst_UParGen::cancel_data()
 {
     QTest::addColumn<QString>("change");  // "", "edit", "list", "box"
     QTest::addColumn<QList<bool>>("answers");
@@ -646,7 +646,7 @@ void TestUParGen::cancel_data()
     QTest::newRow("box ticked, No") << "box" << QList<bool>{false} << false;
 }
 
-void TestUParGen::cancel()
+void tst_UParGen::cancel()
 {
     QFETCH(QString, change);
     QFETCH(QList<bool>, answers);
@@ -683,7 +683,7 @@ void TestUParGen::cancel()
     QCOMPARE(f.prompter.unexpected, 0);
 }
 
-void TestUParGen::closeBoxAndKeysNeverAskNorSave()
+void tst_UParGen::closeBoxAndKeysNeverAskNorSave()
 {
     Fixture f;
     f.openActive();
@@ -702,7 +702,7 @@ void TestUParGen::closeBoxAndKeysNeverAskNorSave()
     QVERIFY(!f.dir.exists(parGenFile));
 }
 
-void TestUParGen::malformedFileAtFirstOpening()
+void tst_UParGen::malformedFileAtFirstOpening()
 {
     Fixture f;
     const QByteArray malformed = "<Par_Gen><PROFINET_IP1>10</Par_Gen>";
@@ -723,7 +723,7 @@ void TestUParGen::malformedFileAtFirstOpening()
     QCOMPARE(f.parGen(), malformed);
 }
 
-void TestUParGen::malformedFileKeepsPreviousEntries()
+void tst_UParGen::malformedFileKeepsPreviousEntries()
 {
     Fixture f;
     f.writeParGen(ParGenDocument::toXml(savedValues()));
@@ -750,7 +750,7 @@ void TestUParGen::malformedFileKeepsPreviousEntries()
     QVERIFY(f.dialog->isVisible());
 }
 
-void TestUParGen::failingWrite_data()
+void tst_UParGen::failingWrite_data()
 {
     QTest::addColumn<QString>("failure");
     QTest::newRow("project folder gone") << "folder";
@@ -759,7 +759,7 @@ void TestUParGen::failingWrite_data()
 #endif
 }
 
-void TestUParGen::failingWrite()
+void tst_UParGen::failingWrite()
 {
     QFETCH(QString, failure);
     Fixture f;
@@ -795,7 +795,7 @@ void TestUParGen::failingWrite()
     }
 }
 
-void TestUParGen::windowIsCentredAndNeverAboveTheScreen()
+void tst_UParGen::windowIsCentredAndNeverAboveTheScreen()
 {
     Fixture f;
     f.open();
@@ -821,7 +821,7 @@ void TestUParGen::windowIsCentredAndNeverAboveTheScreen()
     QCOMPARE(f.dialog->y(), 0);
 }
 
-void TestUParGen::stepTwoOpensTheDialog()
+void tst_UParGen::stepTwoOpensTheDialog()
 {
     TestAppDir dir;
     dir.mkpath("PROJECTS/P1/bin");
@@ -846,5 +846,5 @@ void TestUParGen::stepTwoOpensTheDialog()
     QVERIFY(prompter.boxes.isEmpty());
 }
 
-QTEST_MAIN(TestUParGen)
+QTEST_MAIN(tst_UParGen)
 #include "tst_upargen.moc"

@@ -1,5 +1,6 @@
 #include "context/AppContext.h"
 #include "context/Settings.h"
+#include "lang/StringIds.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
@@ -45,8 +46,8 @@ struct Fixture
     {
         return {control<QLabel>("L_Name_Conf")->text(), control<QLabel>("L_Name_Conf_L2")->text()};
     }
-    QStringList noneActiveLines() const { return {context.text(9), context.text(10)}; }
-    QStringList activeLines(const QString &name) const { return {context.text(11), name}; }
+    QStringList noneActiveLines() const { return {context.text(Str::NoConfigurationOpened), context.text(Str::UseStep1ToOpenOrCreate)}; }
+    QStringList activeLines(const QString &name) const { return {context.text(Str::OpenedConfiguration), name}; }
 
     // Clicks a main-window button; a dialog it opens is closed with Cancel at once.
     void clickAndCancelAnyDialog(const char *name)
@@ -82,7 +83,7 @@ void createConfiguration(Fixture &f, const QString &name)
 
 } // namespace
 
-class TestConfigurationSteps : public TestCase
+class tst_ConfigurationSteps : public TestCase
 {
     Q_OBJECT
 
@@ -97,7 +98,7 @@ private slots:
     void dialogTexts();
 };
 
-void TestConfigurationSteps::createPlantAUnlocksSteps()
+void tst_ConfigurationSteps::createPlantAUnlocksSteps()
 {
     Fixture f;
     f.start();
@@ -115,7 +116,7 @@ void TestConfigurationSteps::createPlantAUnlocksSteps()
     QVERIFY(!f.prompter.texts().contains(projectNotValid));
 }
 
-void TestConfigurationSteps::openConfiguration_data()
+void tst_ConfigurationSteps::openConfiguration_data()
 {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QString>("remembered");
@@ -135,7 +136,7 @@ void TestConfigurationSteps::openConfiguration_data()
                                              << QStringLiteral("Btn_Cancel") << QString();
 }
 
-void TestConfigurationSteps::openConfiguration()
+void tst_ConfigurationSteps::openConfiguration()
 {
     QFETCH(QStringList, folders);
     QFETCH(QString, remembered);
@@ -167,7 +168,7 @@ void TestConfigurationSteps::openConfiguration()
     QCOMPARE(f.prompter.boxes.size(), 0);
 }
 
-void TestConfigurationSteps::restoredAtStart_data()
+void tst_ConfigurationSteps::restoredAtStart_data()
 {
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<QStringList>("folders");
@@ -180,7 +181,7 @@ void TestConfigurationSteps::restoredAtStart_data()
                                            << false;
 }
 
-void TestConfigurationSteps::restoredAtStart()
+void tst_ConfigurationSteps::restoredAtStart()
 {
     QFETCH(QString, remembered);
     QFETCH(QStringList, folders);
@@ -201,7 +202,7 @@ void TestConfigurationSteps::restoredAtStart()
     QCOMPARE(f.prompter.texts().contains(projectNotValid), !active);
 }
 
-void TestConfigurationSteps::nameReachesSettingsAtNextWrite()
+void tst_ConfigurationSteps::nameReachesSettingsAtNextWrite()
 {
     Fixture f;
     f.start();
@@ -214,7 +215,7 @@ void TestConfigurationSteps::nameReachesSettingsAtNextWrite()
     QCOMPARE(SettingsFile::read(f.app.filePath(QStringLiteral("Talvero.xml"))).projectName, QStringLiteral("Plant A"));
 }
 
-void TestConfigurationSteps::dialogTexts_data()
+void tst_ConfigurationSteps::dialogTexts_data()
 {
     QTest::addColumn<QString>("dialog");
     QTest::addColumn<QString>("control"); // empty: the caption
@@ -231,7 +232,7 @@ void TestConfigurationSteps::dialogTexts_data()
     }
 }
 
-void TestConfigurationSteps::dialogTexts()
+void tst_ConfigurationSteps::dialogTexts()
 {
     QFETCH(QString, dialog);
     QFETCH(QString, control);
@@ -261,5 +262,5 @@ void TestConfigurationSteps::dialogTexts()
     QCOMPARE(shown(), QStringLiteral("Text %1").arg(index));
 }
 
-QTEST_MAIN(TestConfigurationSteps)
+QTEST_MAIN(tst_ConfigurationSteps)
 #include "tst_configuration_steps.moc"

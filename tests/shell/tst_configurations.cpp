@@ -27,7 +27,7 @@ QStringList sorted(QStringList names)
 
 } // namespace
 
-class TestConfigurations : public TestCase
+class tst_Configurations : public TestCase
 {
     Q_OBJECT
 
@@ -44,7 +44,7 @@ private slots:
     void searchOpenConf();
 };
 
-void TestConfigurations::createsFolderAndBin_data()
+void tst_Configurations::createsFolderAndBin_data()
 {
     QTest::addColumn<QString>("name");
     QTest::newRow("plain") << QStringLiteral("Plant A");
@@ -58,7 +58,7 @@ void TestConfigurations::createsFolderAndBin_data()
 #endif
 }
 
-void TestConfigurations::createsFolderAndBin()
+void tst_Configurations::createsFolderAndBin()
 {
     QFETCH(QString, name);
     TestAppDir app;
@@ -73,7 +73,7 @@ void TestConfigurations::createsFolderAndBin()
                 .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
-void TestConfigurations::refusals_data()
+void tst_Configurations::refusals_data()
 {
     QTest::addColumn<QStringList>("folders"); // made before, relative to the application folder
     QTest::addColumn<QString>("fileInTheWay");
@@ -112,7 +112,7 @@ void TestConfigurations::refusals_data()
 #endif
 }
 
-void TestConfigurations::refusals()
+void tst_Configurations::refusals()
 {
     QFETCH(QStringList, folders);
     QFETCH(QString, fileInTheWay);
@@ -140,7 +140,7 @@ void TestConfigurations::refusals()
         QCOMPARE(entriesBefore(), before); // nothing made anywhere
 }
 
-void TestConfigurations::listsFoldersOnly()
+void tst_Configurations::listsFoldersOnly()
 {
     TestAppDir app;
     app.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
@@ -154,7 +154,7 @@ void TestConfigurations::listsFoldersOnly()
     QCOMPARE(sorted(names), (QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}));
 }
 
-void TestConfigurations::listLeavesOut_data()
+void tst_Configurations::listLeavesOut_data()
 {
     QTest::addColumn<QString>("folder"); // made outside the configurator
     QTest::addColumn<bool>("listed");
@@ -168,7 +168,7 @@ void TestConfigurations::listLeavesOut_data()
 #endif
 }
 
-void TestConfigurations::listLeavesOut()
+void tst_Configurations::listLeavesOut()
 {
     QFETCH(QString, folder);
     QFETCH(bool, listed);
@@ -181,13 +181,13 @@ void TestConfigurations::listLeavesOut()
     QCOMPARE(sorted(names), listed ? sorted({QStringLiteral("Plant A"), folder}) : QStringList{QStringLiteral("Plant A")});
 }
 
-void TestConfigurations::listsNothingWithoutProjects()
+void tst_Configurations::listsNothingWithoutProjects()
 {
     TestAppDir app;
     QVERIFY(Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS"))).isEmpty());
 }
 
-void TestConfigurations::searchOpenConf_data()
+void tst_Configurations::searchOpenConf_data()
 {
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QString>("name");
@@ -202,7 +202,7 @@ void TestConfigurations::searchOpenConf_data()
     QTest::newRow("empty list") << QStringList() << QStringLiteral("Alpha") << -1;
 }
 
-void TestConfigurations::searchOpenConf()
+void tst_Configurations::searchOpenConf()
 {
     QFETCH(QStringList, names);
     QFETCH(QString, name);
@@ -210,5 +210,5 @@ void TestConfigurations::searchOpenConf()
     QCOMPARE(Configurations::Search_Open_Conf(names, name), expected);
 }
 
-QTEST_GUILESS_MAIN(TestConfigurations)
+QTEST_GUILESS_MAIN(tst_Configurations)
 #include "tst_configurations.moc"

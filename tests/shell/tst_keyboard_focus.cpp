@@ -231,7 +231,7 @@ int pixelsOf(const QImage &image, const QColor &colour)
 
 } // namespace
 
-class TestKeyboardFocus : public TestCase
+class tst_KeyboardFocus : public TestCase
 {
     Q_OBJECT
 
@@ -260,7 +260,7 @@ private slots:
     void longNamesAreCut();
 };
 
-void TestKeyboardFocus::tabOrder_data()
+void tst_KeyboardFocus::tabOrder_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("round"); // from where the opening puts the focus
@@ -299,7 +299,7 @@ void TestKeyboardFocus::tabOrder_data()
         << QStringList{"PageControl", "CB_En_Con", "CB_Update", "Btn_Check_Update", "Btn_OK", "Btn_Cancel"};
 }
 
-void TestKeyboardFocus::tabOrder()
+void tst_KeyboardFocus::tabOrder()
 {
     QFETCH(QString, window);
     QFETCH(QStringList, round);
@@ -308,7 +308,7 @@ void TestKeyboardFocus::tabOrder()
     QCOMPARE(tabRound(), round);
 }
 
-void TestKeyboardFocus::keysOnButtons_data()
+void tst_KeyboardFocus::keysOnButtons_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -366,7 +366,7 @@ void TestKeyboardFocus::keysOnButtons_data()
                                              << "";
 }
 
-void TestKeyboardFocus::keysOnButtons()
+void tst_KeyboardFocus::keysOnButtons()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
@@ -414,7 +414,7 @@ void TestKeyboardFocus::keysOnButtons()
     QCOMPARE(state, after);
 }
 
-void TestKeyboardFocus::collapseAndExpandByKeyboard()
+void tst_KeyboardFocus::collapseAndExpandByKeyboard()
 {
     Fixture f;
     QWidget *dialog = openWindow(f, QStringLiteral("FParGen"));
@@ -440,7 +440,7 @@ void TestKeyboardFocus::collapseAndExpandByKeyboard()
     QVERIFY(child(dialog, QStringLiteral("E_NB_OUT_PROFINET"))->isVisible());
 }
 
-void TestKeyboardFocus::languageChosenByKeyboard_data()
+void tst_KeyboardFocus::languageChosenByKeyboard_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
@@ -453,7 +453,7 @@ void TestKeyboardFocus::languageChosenByKeyboard_data()
     QTest::newRow("Enter, No") << int(Qt::Key_Return) << int(Qt::NoModifier) << false << "Selected Language : English";
 }
 
-void TestKeyboardFocus::languageChosenByKeyboard()
+void tst_KeyboardFocus::languageChosenByKeyboard()
 {
     QFETCH(int, key);
     QFETCH(int, modifiers);
@@ -486,7 +486,7 @@ void TestKeyboardFocus::languageChosenByKeyboard()
     QCOMPARE(f.context().settings().language, QLatin1String(answer ? "Italiano" : "English"));
 }
 
-void TestKeyboardFocus::focusAfterReopening_data()
+void tst_KeyboardFocus::focusAfterReopening_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("elsewhere"); // where the focus was when it closed
@@ -505,7 +505,7 @@ void TestKeyboardFocus::focusAfterReopening_data()
     QTest::newRow("About") << "FAbout" << "Label4" << "LbButton1";
 }
 
-void TestKeyboardFocus::focusAfterReopening()
+void tst_KeyboardFocus::focusAfterReopening()
 {
     QFETCH(QString, window);
     QFETCH(QString, elsewhere);
@@ -530,7 +530,7 @@ void TestKeyboardFocus::focusAfterReopening()
     }
 }
 
-void TestKeyboardFocus::focusMarkIsPlain_data()
+void tst_KeyboardFocus::focusMarkIsPlain_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("control");
@@ -549,7 +549,7 @@ void TestKeyboardFocus::focusMarkIsPlain_data()
     QTest::newRow("configuration list") << "FOpenConf" << "ListBox1" << frame(345, 211);
 }
 
-void TestKeyboardFocus::focusMarkIsPlain()
+void tst_KeyboardFocus::focusMarkIsPlain()
 {
     QFETCH(QString, window);
     QFETCH(QString, control);
@@ -568,7 +568,7 @@ void TestKeyboardFocus::focusMarkIsPlain()
     QVERIFY2(marked >= least, qPrintable(QStringLiteral("%1 pixels of the mark").arg(marked)));
 }
 
-void TestKeyboardFocus::hoverEndsWhenHidden_data()
+void tst_KeyboardFocus::hoverEndsWhenHidden_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("button");  // pointed at, then pressed by the pointer
@@ -584,7 +584,7 @@ void TestKeyboardFocus::hoverEndsWhenHidden_data()
                                                       << "Btn_PROFINET_Expande" << "Btn_OK";
 }
 
-void TestKeyboardFocus::hoverEndsWhenHidden()
+void tst_KeyboardFocus::hoverEndsWhenHidden()
 {
     QFETCH(QString, window);
     QFETCH(QString, button);
@@ -630,7 +630,7 @@ void TestKeyboardFocus::hoverEndsWhenHidden()
     QVERIFY(next->isHovered());
 }
 
-void TestKeyboardFocus::busyCursorDuringPing_data()
+void tst_KeyboardFocus::busyCursorDuringPing_data()
 {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("closeWhilePinging");
@@ -643,7 +643,7 @@ void TestKeyboardFocus::busyCursorDuringPing_data()
     QTest::newRow("dialog closed while pinging") << int(FakeEchoClient::Answer::Silence) << true << "";
 }
 
-void TestKeyboardFocus::busyCursorDuringPing()
+void tst_KeyboardFocus::busyCursorDuringPing()
 {
     QFETCH(int, answer);
     QFETCH(bool, closeWhilePinging);
@@ -678,7 +678,7 @@ void TestKeyboardFocus::busyCursorDuringPing()
     QCOMPARE(child<QLabel>(&dialog, QStringLiteral("LPing"))->text(), result);
 }
 
-void TestKeyboardFocus::busyCursorWhileTheUpdaterRuns()
+void tst_KeyboardFocus::busyCursorWhileTheUpdaterRuns()
 {
     Fixture f;
     QWidget *dialog = openWindow(f, QStringLiteral("FBootTCP+options"));
@@ -691,7 +691,7 @@ void TestKeyboardFocus::busyCursorWhileTheUpdaterRuns()
     QVERIFY(dialog->isVisible());
 }
 
-void TestKeyboardFocus::namesAndTableTextsArePlain_data()
+void tst_KeyboardFocus::namesAndTableTextsArePlain_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("label");
@@ -726,7 +726,7 @@ void TestKeyboardFocus::namesAndTableTextsArePlain_data()
                                             << "<b>Page1of</b>1";
 }
 
-void TestKeyboardFocus::namesAndTableTextsArePlain()
+void tst_KeyboardFocus::namesAndTableTextsArePlain()
 {
     QFETCH(QString, window);
     QFETCH(QString, label);
@@ -746,7 +746,7 @@ void TestKeyboardFocus::namesAndTableTextsArePlain()
     QCOMPARE(text->textFormat(), Qt::PlainText);
 }
 
-void TestKeyboardFocus::updateLinkStaysALink()
+void tst_KeyboardFocus::updateLinkStaysALink()
 {
     Fixture f(QStringLiteral("P"), "STR16 = <b>New</b> version\r\n");
     Settings settings = SettingsFile::read(f.dir.filePath(QStringLiteral("Talvero.xml")));
@@ -762,7 +762,7 @@ void TestKeyboardFocus::updateLinkStaysALink()
     QCOMPARE(link->target(), WebEndpoints::downloadPage());
 }
 
-void TestKeyboardFocus::messageBoxesArePlain()
+void tst_KeyboardFocus::messageBoxesArePlain()
 {
     // The boxes the application shows, not the test's stand-in.
     QWidget owner;
@@ -787,7 +787,7 @@ void TestKeyboardFocus::messageBoxesArePlain()
     QCOMPARE(texts, (QStringList{name, name, name}));
 }
 
-void TestKeyboardFocus::longNamesAreCut_data()
+void tst_KeyboardFocus::longNamesAreCut_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("label");
@@ -801,7 +801,7 @@ void TestKeyboardFocus::longNamesAreCut_data()
     QTest::newRow("long language name") << "FSoftOptions" << "L_L4" << longName << true;
 }
 
-void TestKeyboardFocus::longNamesAreCut()
+void tst_KeyboardFocus::longNamesAreCut()
 {
     QFETCH(QString, window);
     QFETCH(QString, label);
@@ -828,5 +828,5 @@ void TestKeyboardFocus::longNamesAreCut()
     }
 }
 
-QTEST_MAIN(TestKeyboardFocus)
+QTEST_MAIN(tst_KeyboardFocus)
 #include "tst_keyboard_focus.moc"

@@ -43,7 +43,7 @@ struct Fixture
 
 } // namespace
 
-class TestNewProject : public TestCase
+class tst_NewProject : public TestCase
 {
     Q_OBJECT
 
@@ -58,7 +58,7 @@ private slots:
     void emptiedAndFocusedAtEachShowing();
 };
 
-void TestNewProject::layout()
+void tst_NewProject::layout()
 {
     Fixture f;
     QCOMPARE(f.dialog.minimumSize(), QSize(331, 162));
@@ -70,7 +70,7 @@ void TestNewProject::layout()
     QCOMPARE(f.control("Btn_Cancel")->geometry(), QRect(203, 6, 110, 28));
 }
 
-void TestNewProject::createsAndActivates_data()
+void tst_NewProject::createsAndActivates_data()
 {
     QTest::addColumn<QString>("confirm");
     QTest::newRow("OK button") << QStringLiteral("Btn_OK");
@@ -78,7 +78,7 @@ void TestNewProject::createsAndActivates_data()
     QTest::newRow("keypad Enter") << QStringLiteral("Enter");
 }
 
-void TestNewProject::createsAndActivates()
+void tst_NewProject::createsAndActivates()
 {
     QFETCH(QString, confirm);
     Fixture f;
@@ -100,7 +100,7 @@ void TestNewProject::createsAndActivates()
     QCOMPARE(f.context.parGenPath(), f.app.path() + QStringLiteral("/PROJECTS/Plant A/ParGen.xml"));
 }
 
-void TestNewProject::refusalKeepsDialogOpen_data()
+void tst_NewProject::refusalKeepsDialogOpen_data()
 {
     QTest::addColumn<QString>("name"); // typed, or pasted where typing cannot give it
     QTest::addColumn<int>("stringIndex");
@@ -113,7 +113,7 @@ void TestNewProject::refusalKeepsDialogOpen_data()
 #endif
 }
 
-void TestNewProject::refusalKeepsDialogOpen()
+void tst_NewProject::refusalKeepsDialogOpen()
 {
     QFETCH(QString, name);
     QFETCH(int, stringIndex);
@@ -139,7 +139,7 @@ void TestNewProject::refusalKeepsDialogOpen()
     QVERIFY(f.context.parGenPath().isEmpty());
 }
 
-void TestNewProject::cancelChangesNothing_data()
+void tst_NewProject::cancelChangesNothing_data()
 {
     QTest::addColumn<QString>("way");
     QTest::newRow("Cancel button") << QStringLiteral("Btn_Cancel");
@@ -147,7 +147,7 @@ void TestNewProject::cancelChangesNothing_data()
     QTest::newRow("close box") << QStringLiteral("close");
 }
 
-void TestNewProject::cancelChangesNothing()
+void tst_NewProject::cancelChangesNothing()
 {
     QFETCH(QString, way);
     Fixture f;
@@ -172,7 +172,7 @@ void TestNewProject::cancelChangesNothing()
     QCOMPARE(f.prompter.boxes.size(), 0);
 }
 
-void TestNewProject::emptiedAndFocusedAtEachShowing()
+void tst_NewProject::emptiedAndFocusedAtEachShowing()
 {
     Fixture f;
     auto *edit = f.control<QLineEdit>("E_New_Proj");
@@ -187,5 +187,5 @@ void TestNewProject::emptiedAndFocusedAtEachShowing()
     }
 }
 
-QTEST_MAIN(TestNewProject)
+QTEST_MAIN(tst_NewProject)
 #include "tst_unew_project.moc"

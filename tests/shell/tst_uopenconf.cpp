@@ -63,7 +63,7 @@ QStringList sorted(QStringList names)
 
 } // namespace
 
-class TestOpenConf : public TestCase
+class tst_OpenConf : public TestCase
 {
     Q_OBJECT
 
@@ -79,7 +79,7 @@ private slots:
     void selectionByMouseAndKeyboard();
 };
 
-void TestOpenConf::layoutFollowsSize_data()
+void tst_OpenConf::layoutFollowsSize_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QRect>("list");
@@ -90,7 +90,7 @@ void TestOpenConf::layoutFollowsSize_data()
     QTest::newRow("smaller") << QSize(300, 250) << QRect(16, 94, 268, 110) << 56 << 174;
 }
 
-void TestOpenConf::layoutFollowsSize()
+void tst_OpenConf::layoutFollowsSize()
 {
     QFETCH(QSize, size);
     QFETCH(QRect, list);
@@ -111,7 +111,7 @@ void TestOpenConf::layoutFollowsSize()
     QCOMPARE(f.control("Label1")->pos(), QPoint(16, 70));
 }
 
-void TestOpenConf::listsConfigurationFolders()
+void tst_OpenConf::listsConfigurationFolders()
 {
     Fixture f({QStringLiteral("Plant A"), QStringLiteral("Empty"), QStringLiteral(".hidden")});
     f.app.write(QStringLiteral("PROJECTS/notes.txt"), "x");
@@ -124,7 +124,7 @@ void TestOpenConf::listsConfigurationFolders()
     QCOMPARE(f.items(), Configurations::Load_Existing_Configuration(f.context.projectsDir()));
 }
 
-void TestOpenConf::relistsAtEachShowing()
+void tst_OpenConf::relistsAtEachShowing()
 {
     Fixture f({QStringLiteral("Alpha")});
     f.showDialog();
@@ -138,7 +138,7 @@ void TestOpenConf::relistsAtEachShowing()
     QCOMPARE(f.dialog.Name_Conf(), QStringLiteral("Beta"));
 }
 
-void TestOpenConf::reopeningUnchangedStartsOver()
+void tst_OpenConf::reopeningUnchangedStartsOver()
 {
     QStringList folders;
     for (int i = 0; i < 40; ++i)
@@ -163,7 +163,7 @@ void TestOpenConf::reopeningUnchangedStartsOver()
     QCOMPARE(f.list()->verticalScrollBar()->value(), scrolled);
 }
 
-void TestOpenConf::preselection_data()
+void tst_OpenConf::preselection_data()
 {
     QTest::addColumn<QString>("active");
     QTest::addColumn<QString>("expected"); // empty: the first item listed
@@ -177,7 +177,7 @@ void TestOpenConf::preselection_data()
     QTest::newRow("active not listed") << QStringLiteral("Gone") << QString();
 }
 
-void TestOpenConf::preselection()
+void tst_OpenConf::preselection()
 {
     QFETCH(QString, active);
     QFETCH(QString, expected);
@@ -191,7 +191,7 @@ void TestOpenConf::preselection()
     QCOMPARE(f.dialog.Name_Conf(), want);
 }
 
-void TestOpenConf::emptyListSelectsNothing()
+void tst_OpenConf::emptyListSelectsNothing()
 {
     Fixture f;
     f.showDialog();
@@ -201,7 +201,7 @@ void TestOpenConf::emptyListSelectsNothing()
     QCOMPARE(f.dialog.Name_Conf(), QString());
 }
 
-void TestOpenConf::selectionByMouseAndKeyboard()
+void tst_OpenConf::selectionByMouseAndKeyboard()
 {
     Fixture f({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")});
     f.showDialog();
@@ -218,5 +218,5 @@ void TestOpenConf::selectionByMouseAndKeyboard()
     QCOMPARE(f.selected(), items[1]);
 }
 
-QTEST_MAIN(TestOpenConf)
+QTEST_MAIN(tst_OpenConf)
 #include "tst_uopenconf.moc"

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-class TestIpAddress : public TestCase
+class tst_IpAddress : public TestCase
 {
     Q_OBJECT
 
@@ -14,7 +14,7 @@ private slots:
     void numericIpv4();
 };
 
-void TestIpAddress::validIp_data()
+void tst_IpAddress::validIp_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("valid");
@@ -36,7 +36,7 @@ void TestIpAddress::validIp_data()
     QTest::newRow("empty") << "" << false << QStringList();
 }
 
-void TestIpAddress::validIp()
+void tst_IpAddress::validIp()
 {
     QFETCH(QString, text);
     QFETCH(bool, valid);
@@ -48,7 +48,7 @@ void TestIpAddress::validIp()
         QCOMPARE((QStringList{ip1, ip2, ip3, ip4}), parts);
 }
 
-void TestIpAddress::numericIpv4_data()
+void tst_IpAddress::numericIpv4_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("numeric");
@@ -70,7 +70,7 @@ void TestIpAddress::numericIpv4_data()
     QTest::newRow("arabic-indic digits") << QString::fromUtf16(u"\u0661.0.0.1") << false << 0u;
 }
 
-void TestIpAddress::numericIpv4()
+void tst_IpAddress::numericIpv4()
 {
     QFETCH(QString, text);
     QFETCH(bool, numeric);
@@ -82,5 +82,5 @@ void TestIpAddress::numericIpv4()
         QCOMPARE(*result, address);
 }
 
-QTEST_GUILESS_MAIN(TestIpAddress)
+QTEST_GUILESS_MAIN(tst_IpAddress)
 #include "tst_ipaddress.moc"

@@ -5,7 +5,7 @@
 #include <QTest>
 
 // Only the loopback address is ever a target here.
-class TestPosixEchoClient : public TestCase
+class tst_PosixEchoClient : public TestCase
 {
     Q_OBJECT
 
@@ -18,13 +18,13 @@ private:
     static constexpr quint32 loopback = 0x7f000001;
 };
 
-void TestPosixEchoClient::init()
+void tst_PosixEchoClient::init()
 {
     if (PosixEchoClient::availableSocketKind() == PosixEchoClient::SocketKind::None)
         QSKIP("this system allows this process neither an ICMP datagram socket nor a raw socket");
 }
 
-void TestPosixEchoClient::loopbackAnswers()
+void tst_PosixEchoClient::loopbackAnswers()
 {
     PosixEchoClient client;
     for (const QByteArray &data : {QByteArray("127.0.0.1"), QByteArray("127.0.0.1 again")}) {
@@ -36,12 +36,12 @@ void TestPosixEchoClient::loopbackAnswers()
     }
 }
 
-void TestPosixEchoClient::pingTestFindsLoopback()
+void tst_PosixEchoClient::pingTestFindsLoopback()
 {
     PosixEchoClient client;
     PingTest test(client, PingLimits{2000, 400, 10});
     QVERIFY(test.run(QStringLiteral("127.0.0.1")) == PingTest::Outcome::Found);
 }
 
-QTEST_GUILESS_MAIN(TestPosixEchoClient)
+QTEST_GUILESS_MAIN(tst_PosixEchoClient)
 #include "tst_posixechoclient.moc"

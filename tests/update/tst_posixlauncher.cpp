@@ -54,7 +54,7 @@ bool hasChildProcesses()
 
 } // namespace
 
-class TestPosixLauncher : public TestCase
+class tst_PosixLauncher : public TestCase
 {
     Q_OBJECT
 
@@ -71,7 +71,7 @@ private slots:
     void windowsPaintButIgnoreInputWhileWaiting();
 };
 
-void TestPosixLauncher::shortProgramEnds()
+void tst_PosixLauncher::shortProgramEnds()
 {
     PosixProgramLauncher launcher(10000);
     const ProgramParameters parameters = ProgramParameters().add(QStringLiteral("-c")).add(QStringLiteral("exit 3"));
@@ -83,7 +83,7 @@ void TestPosixLauncher::shortProgramEnds()
 
 // Each part arrives as one argument, whatever it holds: quotes, blanks and
 // backslashes move no boundary, and no shell sees them.
-void TestPosixLauncher::argumentsArriveOneByOne()
+void tst_PosixLauncher::argumentsArriveOneByOne()
 {
     TestAppDir dir;
     const QString recorder = writeRecorder(dir);
@@ -100,7 +100,7 @@ void TestPosixLauncher::argumentsArriveOneByOne()
                                                   "[/dir\\\"/bank.bin]"}));
 }
 
-void TestPosixLauncher::winePath_data()
+void tst_PosixLauncher::winePath_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("windowsPath");
@@ -110,7 +110,7 @@ void TestPosixLauncher::winePath_data()
     QTest::newRow("quote") << "/opt/q\"x/bin/bank.bin" << "Z:\\opt\\q\"x\\bin\\bank.bin";
 }
 
-void TestPosixLauncher::winePath()
+void tst_PosixLauncher::winePath()
 {
     QFETCH(QString, path);
     QFETCH(QString, windowsPath);
@@ -119,7 +119,7 @@ void TestPosixLauncher::winePath()
 
 // A stand-in "wine" on the search path records what it is given: the Windows
 // program itself, then the parts, paths in Wine's form.
-void TestPosixLauncher::windowsProgramStartsThroughWine()
+void tst_PosixLauncher::windowsProgramStartsThroughWine()
 {
     TestAppDir dir;
     const QString wine = writeRecorder(dir);
@@ -135,7 +135,7 @@ void TestPosixLauncher::windowsProgramStartsThroughWine()
              (QStringList{u'[' + program + u']', "[10.0.0.7]", "[FW]", "[Z:\\a b\\q\"x\\bank.bin]"}));
 }
 
-void TestPosixLauncher::windowsProgramWithoutWine()
+void tst_PosixLauncher::windowsProgramWithoutWine()
 {
     TestAppDir dir;
     const QString program = dir.write(QStringLiteral("TCP_40215_Update.exe"), QByteArray("MZ\x90\0", 4));
@@ -151,7 +151,7 @@ void TestPosixLauncher::windowsProgramWithoutWine()
     QCOMPARE(launcher.stillRunning(), 0);
 }
 
-void TestPosixLauncher::missingProgramReturnsAtOnce_data()
+void tst_PosixLauncher::missingProgramReturnsAtOnce_data()
 {
     QTest::addColumn<QString>("relative");
     QTest::addColumn<QByteArray>("content");
@@ -160,7 +160,7 @@ void TestPosixLauncher::missingProgramReturnsAtOnce_data()
     QTest::newRow("not executable") << "plain.txt" << QByteArray("#!/bin/sh\nexit 0\n");
 }
 
-void TestPosixLauncher::missingProgramReturnsAtOnce()
+void tst_PosixLauncher::missingProgramReturnsAtOnce()
 {
     QFETCH(QString, relative);
     QFETCH(QByteArray, content);
@@ -179,7 +179,7 @@ void TestPosixLauncher::missingProgramReturnsAtOnce()
     QCOMPARE(launcher.stillRunning(), 0);
 }
 
-void TestPosixLauncher::programOutlivingTheLimitGoesOn()
+void tst_PosixLauncher::programOutlivingTheLimitGoesOn()
 {
     TestAppDir dir;
     const QString program = dir.write(QStringLiteral("slow"),
@@ -200,7 +200,7 @@ void TestPosixLauncher::programOutlivingTheLimitGoesOn()
     QTRY_VERIFY_WITH_TIMEOUT(!hasChildProcesses(), 10000);
 }
 
-void TestPosixLauncher::windowsPaintButIgnoreInputWhileWaiting()
+void tst_PosixLauncher::windowsPaintButIgnoreInputWhileWaiting()
 {
     TestAppDir dir;
     const QString program = dir.write(QStringLiteral("wait"), "#!/bin/sh\nsleep 1\n");
@@ -228,5 +228,5 @@ void TestPosixLauncher::windowsPaintButIgnoreInputWhileWaiting()
     QCOMPARE(clicks.count(), 1);
 }
 
-QTEST_MAIN(TestPosixLauncher)
+QTEST_MAIN(tst_PosixLauncher)
 #include "tst_posixlauncher.moc"

@@ -111,7 +111,7 @@ QString writeRecordingUpdater(const QString &appDir)
 
 } // namespace
 
-class TestBootTcp : public TestCase
+class tst_BootTcp : public TestCase
 {
     Q_OBJECT
 
@@ -141,7 +141,7 @@ private slots:
     void updateStepWritesTheImageFirst();
 };
 
-void TestBootTcp::creation()
+void tst_BootTcp::creation()
 {
     Fixture f;
     QCOMPARE(f.dialog->size(), QSize(350, 233));
@@ -177,7 +177,7 @@ void TestBootTcp::creation()
     QVERIFY(f.result()->text().isEmpty());
 }
 
-void TestBootTcp::languageChange()
+void tst_BootTcp::languageChange()
 {
     Fixture f;
     f.context.strings().applyLanguageText(QStringLiteral("STR70 = Aktualisieren\nSTR73 = Pingen\nSTR79 = Projekt\n"));
@@ -188,7 +188,7 @@ void TestBootTcp::languageChange()
     QCOMPARE(f.child<QCheckBox>("CB_Conf")->text(), QStringLiteral("Projekt"));
 }
 
-void TestBootTcp::showFillsFieldsFromLastAddress_data()
+void tst_BootTcp::showFillsFieldsFromLastAddress_data()
 {
     QTest::addColumn<QString>("lastAddress");
     QTest::addColumn<QStringList>("fields");
@@ -202,7 +202,7 @@ void TestBootTcp::showFillsFieldsFromLastAddress_data()
     QTest::newRow("empty") << "" << previous;
 }
 
-void TestBootTcp::showFillsFieldsFromLastAddress()
+void tst_BootTcp::showFillsFieldsFromLastAddress()
 {
     QFETCH(QString, lastAddress);
     QFETCH(QStringList, fields);
@@ -215,7 +215,7 @@ void TestBootTcp::showFillsFieldsFromLastAddress()
     QCOMPARE(f.dialog->addressText(), fields.join(u'.'));
 }
 
-void TestBootTcp::everyOpeningStartsAfresh()
+void tst_BootTcp::everyOpeningStartsAfresh()
 {
     Fixture f;
     f.reachOptions({"10", "0", "0", "7"});
@@ -240,7 +240,7 @@ void TestBootTcp::everyOpeningStartsAfresh()
     QVERIFY(f.onFirstPage());
 }
 
-void TestBootTcp::dotKey()
+void tst_BootTcp::dotKey()
 {
     Fixture f;
     f.setFields({"192", "168", "0", "1"});
@@ -263,7 +263,7 @@ void TestBootTcp::dotKey()
     QCOMPARE(f.field(1)->text(), QStringLiteral("1925"));
 }
 
-void TestBootTcp::ping_data()
+void tst_BootTcp::ping_data()
 {
     QTest::addColumn<Answers>("script");
     QTest::addColumn<Answer>("afterScript");
@@ -281,7 +281,7 @@ void TestBootTcp::ping_data()
         << Answers{Answer::Reply, Answer::PollError} << Answer::Reply << 84 << 2;
 }
 
-void TestBootTcp::ping()
+void tst_BootTcp::ping()
 {
     QFETCH(Answers, script);
     QFETCH(Answer, afterScript);
@@ -318,7 +318,7 @@ void TestBootTcp::ping()
     }
 }
 
-void TestBootTcp::nonNumericAddressIsNotPinged_data()
+void tst_BootTcp::nonNumericAddressIsNotPinged_data()
 {
     QTest::addColumn<QStringList>("fields");
 
@@ -330,7 +330,7 @@ void TestBootTcp::nonNumericAddressIsNotPinged_data()
     QTest::newRow("empty fields") << QStringList{"", "", "", ""};
 }
 
-void TestBootTcp::nonNumericAddressIsNotPinged()
+void tst_BootTcp::nonNumericAddressIsNotPinged()
 {
     QFETCH(QStringList, fields);
 
@@ -345,7 +345,7 @@ void TestBootTcp::nonNumericAddressIsNotPinged()
     QCOMPARE(f.prompter.texts(), QStringList{"Device not found in network"});
 }
 
-void TestBootTcp::nextStoresFieldsAsTyped()
+void tst_BootTcp::nextStoresFieldsAsTyped()
 {
     Fixture f;
     f.reachOptions({"010", "0", "0", "07"});
@@ -353,7 +353,7 @@ void TestBootTcp::nextStoresFieldsAsTyped()
     QCOMPARE(f.context.settings().ipAddress, QStringLiteral("010.0.0.07"));
 }
 
-void TestBootTcp::commandLine_data()
+void tst_BootTcp::commandLine_data()
 {
     QTest::addColumn<QList<bool>>("ticked");
     QTest::addColumn<QString>("tokens");
@@ -363,7 +363,7 @@ void TestBootTcp::commandLine_data()
     QTest::newRow("some") << QList<bool>{true, false, false, true} << "FW NO NO PR ";
 }
 
-void TestBootTcp::commandLine()
+void tst_BootTcp::commandLine()
 {
     QFETCH(QList<bool>, ticked);
     QFETCH(QString, tokens);
@@ -390,7 +390,7 @@ void TestBootTcp::commandLine()
     QVERIFY(f.dialog->isVisible());
 }
 
-void TestBootTcp::cancelEndsRunningPing()
+void tst_BootTcp::cancelEndsRunningPing()
 {
     Fixture f(nullptr, QStringLiteral("Plant1"), PingLimits());
     f.setFields({"10", "0", "0", "7"});
@@ -405,7 +405,7 @@ void TestBootTcp::cancelEndsRunningPing()
     QVERIFY(f.result()->text().isEmpty());
 }
 
-void TestBootTcp::realUpdaterReceivesArguments_data()
+void tst_BootTcp::realUpdaterReceivesArguments_data()
 {
     QTest::addColumn<QString>("appFolder"); // inside the test's folder; empty: that folder
     QTest::addColumn<QString>("configuration");
@@ -417,7 +417,7 @@ void TestBootTcp::realUpdaterReceivesArguments_data()
 }
 
 // Each part arrives as one argument, and the updater can open the image it is given.
-void TestBootTcp::realUpdaterReceivesArguments()
+void tst_BootTcp::realUpdaterReceivesArguments()
 {
 #ifdef Q_OS_WIN
     QSKIP("the recording updater is a POSIX shell script");
@@ -451,7 +451,7 @@ void TestBootTcp::realUpdaterReceivesArguments()
 #endif
 }
 
-void TestBootTcp::mainWindowOpensDialogAndDelegatesStarts()
+void tst_BootTcp::mainWindowOpensDialogAndDelegatesStarts()
 {
     TestAppDir dir;
     AppContext context(dir.path());
@@ -515,7 +515,7 @@ struct MainWindowUpdate
 
 // Execute reaches the launcher through the main window's Start_Program, the one
 // path that starts the updater, which reports what could not be started.
-void TestBootTcp::executeStartsThroughTheMainWindow()
+void tst_BootTcp::executeStartsThroughTheMainWindow()
 {
     FakeLauncher launcher;
     launcher.outcome = {ProgramLauncher::Result::NotStarted, QStringLiteral("No such file or directory")};
@@ -532,7 +532,7 @@ void TestBootTcp::executeStartsThroughTheMainWindow()
 
 // A Windows updater in the application folder runs through Wine and can open
 // the images it is given.
-void TestBootTcp::executeStartsAWindowsUpdaterThroughWine()
+void tst_BootTcp::executeStartsAWindowsUpdaterThroughWine()
 {
 #ifdef Q_OS_WIN
     QSKIP("Wine is for POSIX systems");
@@ -558,7 +558,7 @@ void TestBootTcp::executeStartsAWindowsUpdaterThroughWine()
 #endif
 }
 
-void TestBootTcp::updaterNotStartedIsReported_data()
+void tst_BootTcp::updaterNotStartedIsReported_data()
 {
     QTest::addColumn<int>("result");
     QTest::addColumn<QString>("reason");
@@ -572,7 +572,7 @@ void TestBootTcp::updaterNotStartedIsReported_data()
     QTest::newRow("still running") << int(ProgramLauncher::Result::TimedOut) << QString() << QString();
 }
 
-void TestBootTcp::updaterNotStartedIsReported()
+void tst_BootTcp::updaterNotStartedIsReported()
 {
     QFETCH(int, result);
     QFETCH(QString, reason);
@@ -597,7 +597,7 @@ void TestBootTcp::updaterNotStartedIsReported()
     QCOMPARE(prompter.lastText(), QDir::toNativeSeparators(message));
 }
 
-void TestBootTcp::updateStepWritesTheImageFirst_data()
+void tst_BootTcp::updateStepWritesTheImageFirst_data()
 {
     QTest::addColumn<QByteArray>("parGen"); // empty: no ParGen.xml
     QTest::addColumn<bool>("binFolder");
@@ -611,7 +611,7 @@ void TestBootTcp::updateStepWritesTheImageFirst_data()
     QTest::newRow("bin folder missing") << QByteArray() << false << QStringLiteral("bank.bin");
 }
 
-void TestBootTcp::updateStepWritesTheImageFirst()
+void tst_BootTcp::updateStepWritesTheImageFirst()
 {
     QFETCH(QByteArray, parGen);
     QFETCH(bool, binFolder);
@@ -651,5 +651,5 @@ void TestBootTcp::updateStepWritesTheImageFirst()
     }
 }
 
-QTEST_MAIN(TestBootTcp)
+QTEST_MAIN(tst_BootTcp)
 #include "tst_uboottcp.moc"

@@ -34,7 +34,7 @@ QString spelled(const QString &text)
 
 } // namespace
 
-class TestSettings : public TestCase
+class tst_Settings : public TestCase
 {
     Q_OBJECT
 
@@ -50,7 +50,7 @@ private slots:
     void readsABoundedAmount();
 };
 
-void TestSettings::writtenDocument()
+void tst_Settings::writtenDocument()
 {
     const QByteArray xml = SettingsFile::toXml(sample());
     QCOMPARE(xml,
@@ -69,7 +69,7 @@ void TestSettings::writtenDocument()
     QVERIFY(SettingsFile::toXml(Settings()).contains("<projectname></projectname>"));
 }
 
-void TestSettings::roundTrip()
+void tst_Settings::roundTrip()
 {
     Settings odd = sample();
     odd.projectName = QStringLiteral("  <A & \"B\"> \u00E8 ");
@@ -79,7 +79,7 @@ void TestSettings::roundTrip()
         QCOMPARE(SettingsFile::fromXml(SettingsFile::toXml(settings)), settings);
 }
 
-void TestSettings::defects_data()
+void tst_Settings::defects_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<Settings>("expected");
@@ -116,7 +116,7 @@ void TestSettings::defects_data()
     QTest::newRow("empty file") << QByteArray() << Settings();
 }
 
-void TestSettings::defects()
+void tst_Settings::defects()
 {
     QFETCH(QByteArray, xml);
     QFETCH(Settings, expected);
@@ -124,7 +124,7 @@ void TestSettings::defects()
     QCOMPARE(SettingsFile::read(dir.write(QStringLiteral("Talvero.xml"), xml)), expected);
 }
 
-void TestSettings::failedWriteKeepsThePreviousFile()
+void tst_Settings::failedWriteKeepsThePreviousFile()
 {
     TestAppDir dir;
     const QByteArray previous = SettingsFile::toXml(Settings());
@@ -139,7 +139,7 @@ void TestSettings::failedWriteKeepsThePreviousFile()
     QVERIFY(!result.error.isEmpty());
 }
 
-void TestSettings::textsReadBackOrAreRefused_data()
+void tst_Settings::textsReadBackOrAreRefused_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("written");
@@ -157,7 +157,7 @@ void TestSettings::textsReadBackOrAreRefused_data()
     QTest::newRow("white space only with a CR") << QStringLiteral(" \r ") << false;
 }
 
-void TestSettings::textsReadBackOrAreRefused()
+void tst_Settings::textsReadBackOrAreRefused()
 {
     QFETCH(QString, name);
     QFETCH(bool, written);
@@ -181,7 +181,7 @@ void TestSettings::textsReadBackOrAreRefused()
 
 // Whatever the texts, the file either gives them back as they were or is not
 // touched at all: never a file that no longer parses.
-void TestSettings::arbitraryTextsReadBackOrAreRefused()
+void tst_Settings::arbitraryTextsReadBackOrAreRefused()
 {
     TestAppDir dir;
     const QString path = dir.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(sample()));
@@ -210,7 +210,7 @@ void TestSettings::arbitraryTextsReadBackOrAreRefused()
     QVERIFY(written > 100 && written < 1400);
 }
 
-void TestSettings::readsABoundedAmount()
+void tst_Settings::readsABoundedAmount()
 {
 #ifdef Q_OS_UNIX
     // A device reports no size and never ends.
@@ -222,5 +222,5 @@ void TestSettings::readsABoundedAmount()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestSettings)
-#include "test_settings.moc"
+QTEST_GUILESS_MAIN(tst_Settings)
+#include "tst_settings.moc"

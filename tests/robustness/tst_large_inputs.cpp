@@ -4,6 +4,7 @@
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
 #include "image/BankImage.h"
+#include "lang/StringIds.h"
 #include "lang/ULanguage.h"
 #include "options/LanguageFiles.h"
 #include "options/USoftOptions.h"
@@ -69,7 +70,7 @@ void timed(const char *what, Step step)
 
 } // namespace
 
-class TestLargeInputs : public TestCase
+class tst_LargeInputs : public TestCase
 {
     Q_OBJECT
 
@@ -84,7 +85,7 @@ private slots:
     void manyLanguageFiles();
 };
 
-void TestLargeInputs::hugeLanguageFile()
+void tst_LargeInputs::hugeLanguageFile()
 {
     // 50 MB: long lines, a few valid ones among them.
     TestAppDir dir;
@@ -107,7 +108,7 @@ void TestLargeInputs::hugeLanguageFile()
     QCOMPARE(table[13], QStringLiteral("last"));
 }
 
-void TestLargeInputs::manyLanguageLines()
+void tst_LargeInputs::manyLanguageLines()
 {
     TestAppDir dir;
     QByteArray bytes;
@@ -125,7 +126,7 @@ void TestLargeInputs::manyLanguageLines()
     QCOMPARE(table[0], QStringLiteral("text 98700")); // the last line for entry 0 wins
 }
 
-void TestLargeInputs::deeplyNestedXml()
+void tst_LargeInputs::deeplyNestedXml()
 {
     // Nesting that would take the DOM builder minutes.
     QElapsedTimer timer;
@@ -141,7 +142,7 @@ void TestLargeInputs::deeplyNestedXml()
     QVERIFY(timer.elapsed() < boundMs);
 }
 
-void TestLargeInputs::hugeConfigurationName()
+void tst_LargeInputs::hugeConfigurationName()
 {
     TestAppDir dir;
     Settings settings;
@@ -163,7 +164,7 @@ void TestLargeInputs::hugeConfigurationName()
     QVERIFY(prompter.boxes.isEmpty());
 }
 
-void TestLargeInputs::largeParameterDocument_data()
+void tst_LargeInputs::largeParameterDocument_data()
 {
     QTest::addColumn<int>("padding");
     QTest::addColumn<int>("nameLength");
@@ -171,7 +172,7 @@ void TestLargeInputs::largeParameterDocument_data()
     QTest::newRow("10 MB name of station") << 0 << 10 * 1024 * 1024;
 }
 
-void TestLargeInputs::largeParameterDocument()
+void tst_LargeInputs::largeParameterDocument()
 {
     QFETCH(int, padding);
     QFETCH(int, nameLength);
@@ -214,7 +215,7 @@ void TestLargeInputs::largeParameterDocument()
     QVERIFY(prompter.boxes.isEmpty());
 }
 
-void TestLargeInputs::manyConfigurations()
+void tst_LargeInputs::manyConfigurations()
 {
     constexpr int count = 10000;
     TestAppDir dir;
@@ -241,7 +242,7 @@ void TestLargeInputs::manyConfigurations()
     });
 }
 
-void TestLargeInputs::manyLanguageFiles()
+void tst_LargeInputs::manyLanguageFiles()
 {
     constexpr int count = 500;
     TestAppDir dir;
@@ -276,8 +277,8 @@ void TestLargeInputs::manyLanguageFiles()
     prompter.questionAnswers = {true};
     TestUi::click(dialog.findChild<QLabel *>(QStringLiteral("L_L2")));
     QCOMPARE(dialog.languageInUse(), QStringLiteral("Lang499"));
-    QCOMPARE(context.text(53), QStringLiteral("Sprache"));
+    QCOMPARE(context.text(Str::LanguageTab), QStringLiteral("Sprache"));
 }
 
-QTEST_MAIN(TestLargeInputs)
-#include "test_large_inputs.moc"
+QTEST_MAIN(tst_LargeInputs)
+#include "tst_large_inputs.moc"

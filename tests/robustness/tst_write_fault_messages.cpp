@@ -86,7 +86,7 @@ using Save = std::function<void(Fixture &)>;
 
 Q_DECLARE_METATYPE(Save)
 
-class TestWriteFaultMessages : public TestCase
+class tst_WriteFaultMessages : public TestCase
 {
     Q_OBJECT
 
@@ -96,7 +96,7 @@ private slots:
     void blockedNewConfigurationIsRefused();
 };
 
-void TestWriteFaultMessages::failedSaveShowsTheSystemsReason_data()
+void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason_data()
 {
     QTest::addColumn<Save>("save");
     QTest::addColumn<QString>("file");
@@ -120,7 +120,7 @@ void TestWriteFaultMessages::failedSaveShowsTheSystemsReason_data()
         << gsdmlFile();
 }
 
-void TestWriteFaultMessages::failedSaveShowsTheSystemsReason()
+void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason()
 {
     QFETCH(Save, save);
     QFETCH(QString, file);
@@ -141,7 +141,7 @@ void TestWriteFaultMessages::failedSaveShowsTheSystemsReason()
     QCOMPARE(f.files(), before);
 }
 
-void TestWriteFaultMessages::blockedNewConfigurationIsRefused()
+void tst_WriteFaultMessages::blockedNewConfigurationIsRefused()
 {
     Fixture f;
     f.dir.write(QStringLiteral("PROJECTS/Plant B"), "a file in the way");
@@ -157,5 +157,5 @@ void TestWriteFaultMessages::blockedNewConfigurationIsRefused()
     QCOMPARE(f.files(), before);
 }
 
-QTEST_MAIN(TestWriteFaultMessages)
-#include "test_write_fault_messages.moc"
+QTEST_MAIN(tst_WriteFaultMessages)
+#include "tst_write_fault_messages.moc"

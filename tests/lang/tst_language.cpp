@@ -17,7 +17,7 @@ StringTable defaults()
 
 } // namespace
 
-class TestLanguage : public TestCase
+class tst_Language : public TestCase
 {
     Q_OBJECT
 
@@ -37,7 +37,7 @@ private slots:
     void fileBeyondTheBoundKeepsDefaults();
 };
 
-void TestLanguage::defaultTable()
+void tst_Language::defaultTable()
 {
     const StringTable table = defaults();
     QCOMPARE(table.count(), 2100);
@@ -52,7 +52,7 @@ void TestLanguage::defaultTable()
         QVERIFY2(!table[index].isEmpty(), qPrintable(QString::number(index)));
 }
 
-void TestLanguage::lineGrammar_data()
+void tst_Language::lineGrammar_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<int>("index"); // -1: the line is ignored
@@ -86,7 +86,7 @@ void TestLanguage::lineGrammar_data()
     QTest::newRow("heading") << "[Deutsch]" << -1 << "";
 }
 
-void TestLanguage::lineGrammar()
+void tst_Language::lineGrammar()
 {
     QFETCH(QString, line);
     QFETCH(int, index);
@@ -103,14 +103,14 @@ void TestLanguage::lineGrammar()
     }
 }
 
-void TestLanguage::laterLinesWin()
+void tst_Language::laterLinesWin()
 {
     StringTable table = defaults();
     table.applyLanguageText(QStringLiteral("STR12 = first\nSTR12 = second\n"));
     QCOMPARE(table[12], QStringLiteral("second"));
 }
 
-void TestLanguage::decoding_data()
+void tst_Language::decoding_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QString expected = QStringLiteral("STR12 = Gr\u00FC\u00DFe \u20AC");
@@ -134,14 +134,14 @@ void TestLanguage::decoding_data()
 #endif
 }
 
-void TestLanguage::decoding()
+void tst_Language::decoding()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QCOMPARE(LanguageFile::decode(bytes), text);
 }
 
-void TestLanguage::lineEnds()
+void tst_Language::lineEnds()
 {
     QCOMPARE(LanguageFile::splitLines(QStringLiteral("a\r\nb\nc\rd")),
              QStringList({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}));
@@ -149,7 +149,7 @@ void TestLanguage::lineEnds()
              QStringList({QStringLiteral("a"), QString(), QStringLiteral("b")}));
 }
 
-void TestLanguage::fallbackToEnglish_data()
+void tst_Language::fallbackToEnglish_data()
 {
     QTest::addColumn<QString>("setting");
     QTest::addColumn<bool>("withEnglishFile");
@@ -164,7 +164,7 @@ void TestLanguage::fallbackToEnglish_data()
     QTest::newRow("empty name") << "" << false << "English" << "Information";
 }
 
-void TestLanguage::fallbackToEnglish()
+void tst_Language::fallbackToEnglish()
 {
     QFETCH(QString, setting);
     QFETCH(bool, withEnglishFile);
@@ -185,7 +185,7 @@ void TestLanguage::fallbackToEnglish()
     QCOMPARE(table[13], QStringLiteral("Options"));
 }
 
-void TestLanguage::reloadStartsFromDefaults()
+void tst_Language::reloadStartsFromDefaults()
 {
     TestAppDir dir;
     dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR12 = Information (de)\r\n");
@@ -199,7 +199,7 @@ void TestLanguage::reloadStartsFromDefaults()
     QCOMPARE(table[13], QStringLiteral("Opzioni"));
 }
 
-void TestLanguage::unreadableFileKeepsDefaults()
+void tst_Language::unreadableFileKeepsDefaults()
 {
     TestAppDir dir;
     dir.mkpath(QStringLiteral("LANGUAGE/Deutsch.lng")); // a folder, not a file
@@ -208,7 +208,7 @@ void TestLanguage::unreadableFileKeepsDefaults()
     QCOMPARE(table[12], QStringLiteral("Information"));
 }
 
-void TestLanguage::fileBeyondTheBoundKeepsDefaults_data()
+void tst_Language::fileBeyondTheBoundKeepsDefaults_data()
 {
     QTest::addColumn<QString>("source"); // empty: a file one byte past the bound
     QTest::newRow("one byte past the bound") << QString();
@@ -217,7 +217,7 @@ void TestLanguage::fileBeyondTheBoundKeepsDefaults_data()
 #endif
 }
 
-void TestLanguage::fileBeyondTheBoundKeepsDefaults()
+void tst_Language::fileBeyondTheBoundKeepsDefaults()
 {
     QFETCH(QString, source);
     TestAppDir dir;
@@ -232,5 +232,5 @@ void TestLanguage::fileBeyondTheBoundKeepsDefaults()
     QCOMPARE(table[12], QStringLiteral("Information"));
 }
 
-QTEST_GUILESS_MAIN(TestLanguage)
-#include "test_language.moc"
+QTEST_GUILESS_MAIN(tst_Language)
+#include "tst_language.moc"

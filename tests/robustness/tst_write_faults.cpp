@@ -102,7 +102,7 @@ QMap<QString, QByteArray> tree(const QString &path)
 
 Q_DECLARE_METATYPE(Writer)
 
-class TestWriteFaults : public TestCase
+class tst_WriteFaults : public TestCase
 {
     Q_OBJECT
 
@@ -122,7 +122,7 @@ private slots:
     void configurationOnFullFilesystem();
 };
 
-void TestWriteFaults::folderWhereTheFileShouldBe()
+void tst_WriteFaults::folderWhereTheFileShouldBe()
 {
     QFETCH(Writer, writer);
     TestAppDir dir;
@@ -133,7 +133,7 @@ void TestWriteFaults::folderWhereTheFileShouldBe()
     QCOMPARE(readAll(kept), previousContent);
 }
 
-void TestWriteFaults::missingParentFolder()
+void tst_WriteFaults::missingParentFolder()
 {
     QFETCH(Writer, writer);
     TestAppDir dir;
@@ -143,7 +143,7 @@ void TestWriteFaults::missingParentFolder()
     QVERIFY(!dir.exists(QStringLiteral("gone")));
 }
 
-void TestWriteFaults::fullFilesystem()
+void tst_WriteFaults::fullFilesystem()
 {
     QFETCH(Writer, writer);
     TestAppDir dir;
@@ -160,7 +160,7 @@ void TestWriteFaults::fullFilesystem()
     QCOMPARE(tree(dir.filePath(QStringLiteral("small"))), before);
 }
 
-void TestWriteFaults::writerKilledMidSave()
+void tst_WriteFaults::writerKilledMidSave()
 {
     // The system kills the writer at its first write past 100 bytes, which only
     // the save itself does: every file the application writes is longer.
@@ -180,7 +180,7 @@ void TestWriteFaults::writerKilledMidSave()
     QVERIFY(readAll(target) != previousContent);
 }
 
-void TestWriteFaults::configurationBlockedByFile_data()
+void tst_WriteFaults::configurationBlockedByFile_data()
 {
     QTest::addColumn<QString>("blocker"); // a file where a folder of the configuration goes
     QTest::addColumn<QString>("projects");
@@ -189,7 +189,7 @@ void TestWriteFaults::configurationBlockedByFile_data()
     QTest::newRow("file where a parent of PROJECTS goes") << "app" << "app/PROJECTS";
 }
 
-void TestWriteFaults::configurationBlockedByFile()
+void tst_WriteFaults::configurationBlockedByFile()
 {
     QFETCH(QString, blocker);
     QFETCH(QString, projects);
@@ -201,14 +201,14 @@ void TestWriteFaults::configurationBlockedByFile()
     QCOMPARE(tree(dir.path()), before);
 }
 
-void TestWriteFaults::configurationOnFullFilesystem_data()
+void tst_WriteFaults::configurationOnFullFilesystem_data()
 {
     QTest::addColumn<int>("freeEntries");
     QTest::newRow("no room for the project folder") << 0;
     QTest::newRow("room for the project folder, none for bin") << 1;
 }
 
-void TestWriteFaults::configurationOnFullFilesystem()
+void tst_WriteFaults::configurationOnFullFilesystem()
 {
     QFETCH(int, freeEntries);
     TestAppDir dir;
@@ -228,5 +228,5 @@ void TestWriteFaults::configurationOnFullFilesystem()
     QVERIFY(QFileInfo(projects + QStringLiteral("/Plant A/bin")).isDir());
 }
 
-QTEST_GUILESS_MAIN(TestWriteFaults)
-#include "test_write_faults.moc"
+QTEST_GUILESS_MAIN(tst_WriteFaults)
+#include "tst_write_faults.moc"

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TestXmlValues : public TestCase
+class tst_XmlValues : public TestCase
 {
     Q_OBJECT
 
@@ -45,7 +45,7 @@ std::optional<QString> treeText(const QDomElement &element)
 
 } // namespace
 
-void TestXmlValues::firstTopLevelNodeIsTheRoot_data()
+void tst_XmlValues::firstTopLevelNodeIsTheRoot_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("found");
@@ -56,7 +56,7 @@ void TestXmlValues::firstTopLevelNodeIsTheRoot_data()
     QTest::newRow("nested deeper") << QByteArray("<R><B><A>x</A></B></R>") << false;
 }
 
-void TestXmlValues::firstTopLevelNodeIsTheRoot()
+void tst_XmlValues::firstTopLevelNodeIsTheRoot()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, found);
@@ -65,7 +65,7 @@ void TestXmlValues::firstTopLevelNodeIsTheRoot()
     QCOMPARE(values->text(QStringLiteral("A")).has_value(), found);
 }
 
-void TestXmlValues::eachValueOnItsOwn()
+void tst_XmlValues::eachValueOnItsOwn()
 {
     const auto values = XmlValues::parse("<R><A>1</A><A>2</A><B><C>in</C></B><E/><F>t<!--x--><![CDATA[u]]></F>"
                                          "<G> 1 </G><S><I>v</I></S></R>");
@@ -82,14 +82,14 @@ void TestXmlValues::eachValueOnItsOwn()
     QCOMPARE(values->textOr(QStringLiteral("missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
 }
 
-void TestXmlValues::notWellFormedGivesTheParserText()
+void tst_XmlValues::notWellFormedGivesTheParserText()
 {
     QString error;
     QVERIFY(!XmlValues::parse("<R><A>x</R>", &error));
     QVERIFY2(error.contains(QStringLiteral("line 1")), qPrintable(error));
 }
 
-void TestXmlValues::readsWhatADocumentTreeHolds_data()
+void tst_XmlValues::readsWhatADocumentTreeHolds_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::newRow("plain") << QByteArray("<R><A>x</A><B>y</B></R>");
@@ -132,7 +132,7 @@ void TestXmlValues::readsWhatADocumentTreeHolds_data()
 
 // Every lookup of every name in the document, and the outcome of a malformed one,
 // against a document tree of the same bytes.
-void TestXmlValues::readsWhatADocumentTreeHolds()
+void tst_XmlValues::readsWhatADocumentTreeHolds()
 {
     QFETCH(QByteArray, xml);
     QDomDocument tree;
@@ -158,7 +158,7 @@ void TestXmlValues::readsWhatADocumentTreeHolds()
     }
 }
 
-void TestXmlValues::refusesDeepNesting()
+void tst_XmlValues::refusesDeepNesting()
 {
     const QByteArray deep = QByteArray("<A>").repeated(64) + QByteArray("</A>").repeated(64);
     QVERIFY(XmlValues::parse(deep));
@@ -167,7 +167,7 @@ void TestXmlValues::refusesDeepNesting()
     QCOMPARE(error, QStringLiteral("XML error at line 1, column 195: elements nested more than 64 levels deep"));
 }
 
-void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack_data()
+void tst_XmlValues::writerRefusesTextAParserWouldNotGiveBack_data()
 {
     QTest::addColumn<QString>("node"); // where the text goes
     QTest::addColumn<QString>("text");
@@ -184,7 +184,7 @@ void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack_data()
     QTest::newRow("comment: U+FFFE") << "comment" << QStringLiteral("a\uFFFE") << false;
 }
 
-void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack()
+void tst_XmlValues::writerRefusesTextAParserWouldNotGiveBack()
 {
     QFETCH(QString, node);
     QFETCH(QString, text);
@@ -220,7 +220,7 @@ void TestXmlValues::writerRefusesTextAParserWouldNotGiveBack()
     }
 }
 
-void TestXmlValues::dropsWhatXmlCannotHold_data()
+void tst_XmlValues::dropsWhatXmlCannotHold_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("kept");
@@ -242,7 +242,7 @@ void TestXmlValues::dropsWhatXmlCannotHold_data()
                                                 << false;
 }
 
-void TestXmlValues::dropsWhatXmlCannotHold()
+void tst_XmlValues::dropsWhatXmlCannotHold()
 {
     QFETCH(QString, text);
     QFETCH(QString, kept);
@@ -251,7 +251,7 @@ void TestXmlValues::dropsWhatXmlCannotHold()
     QCOMPARE(isXmlText(text), holdable);
 }
 
-void TestXmlValues::readsABoundedAmount()
+void tst_XmlValues::readsABoundedAmount()
 {
     // Well-formed however long: trailing white space is allowed after the root.
     TestAppDir dir;
@@ -274,5 +274,5 @@ void TestXmlValues::readsABoundedAmount()
     QCOMPARE(past.error, QStringLiteral("The file is larger than %1 bytes.").arg(XmlValues::maxFileSize));
 }
 
-QTEST_GUILESS_MAIN(TestXmlValues)
-#include "test_xmlvalues.moc"
+QTEST_GUILESS_MAIN(tst_XmlValues)
+#include "tst_xmlvalues.moc"

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TestAtomicFile : public TestCase
+class tst_AtomicFile : public TestCase
 {
     Q_OBJECT
 
@@ -17,7 +17,7 @@ private slots:
     void shortWriteKeepsThePreviousFile();
 };
 
-void TestAtomicFile::replacesTheWholeFile()
+void tst_AtomicFile::replacesTheWholeFile()
 {
     TestAppDir dir;
     dir.write(QStringLiteral("a.bin"), "a much longer previous content");
@@ -25,7 +25,7 @@ void TestAtomicFile::replacesTheWholeFile()
     QCOMPARE(dir.read(QStringLiteral("a.bin")), QByteArray("new"));
 }
 
-void TestAtomicFile::failureKeepsThePreviousFile()
+void tst_AtomicFile::failureKeepsThePreviousFile()
 {
     // A folder standing where the file should be: fails as root too.
     TestAppDir dir;
@@ -37,7 +37,7 @@ void TestAtomicFile::failureKeepsThePreviousFile()
     QCOMPARE(dir.read(QStringLiteral("target/inside")), QByteArray("kept"));
 }
 
-void TestAtomicFile::failureInAMissingFolder()
+void tst_AtomicFile::failureInAMissingFolder()
 {
     TestAppDir dir;
     const WriteResult result = writeFileAtomically(dir.filePath(QStringLiteral("missing/file.xml")), "x");
@@ -46,7 +46,7 @@ void TestAtomicFile::failureInAMissingFolder()
     QVERIFY(!dir.exists(QStringLiteral("missing")));
 }
 
-void TestAtomicFile::shortWriteKeepsThePreviousFile()
+void tst_AtomicFile::shortWriteKeepsThePreviousFile()
 {
 #ifdef Q_OS_UNIX
     TestAppDir dir;
@@ -66,5 +66,5 @@ void TestAtomicFile::shortWriteKeepsThePreviousFile()
 #endif
 }
 
-QTEST_GUILESS_MAIN(TestAtomicFile)
-#include "test_atomicfile.moc"
+QTEST_GUILESS_MAIN(tst_AtomicFile)
+#include "tst_atomicfile.moc"

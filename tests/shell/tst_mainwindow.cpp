@@ -74,7 +74,7 @@ QByteArray settingsXml(const QString &project, bool internet = false, bool updat
 
 } // namespace
 
-class TestMainWindow : public TestCase
+class tst_MainWindow : public TestCase
 {
     Q_OBJECT
 
@@ -100,7 +100,7 @@ private slots:
     void opensCentredOnTheScreen();
 };
 
-void TestMainWindow::firstStartInAnEmptyFolder()
+void tst_MainWindow::firstStartInAnEmptyFolder()
 {
     Fixture f;
     f.window();
@@ -120,7 +120,7 @@ void TestMainWindow::firstStartInAnEmptyFolder()
     QVERIFY(!f.child<QTimer>("Timer_Update")->isActive());
 }
 
-void TestMainWindow::stepsTwoToFourNeedAConfiguration_data()
+void tst_MainWindow::stepsTwoToFourNeedAConfiguration_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("opens"); // the window shown instead of the refusal; empty: refused
@@ -131,7 +131,7 @@ void TestMainWindow::stepsTwoToFourNeedAConfiguration_data()
     QTest::newRow("Options need none") << "Btn_Opz" << "TFSoftOptions";
 }
 
-void TestMainWindow::stepsTwoToFourNeedAConfiguration()
+void tst_MainWindow::stepsTwoToFourNeedAConfiguration()
 {
     QFETCH(QString, button);
     QFETCH(QString, opens);
@@ -156,7 +156,7 @@ void TestMainWindow::stepsTwoToFourNeedAConfiguration()
     QVERIFY(!images.hasNext());
 }
 
-void TestMainWindow::infoShowsTheAboutBox()
+void tst_MainWindow::infoShowsTheAboutBox()
 {
     Fixture f;
     f.window().show();
@@ -178,7 +178,7 @@ void TestMainWindow::infoShowsTheAboutBox()
     QCOMPARE(f.prompter.openedUrls, QList<QUrl>{WebEndpoints::homePage()});
 }
 
-void TestMainWindow::geometry_data()
+void tst_MainWindow::geometry_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("rect"); // a zero size: only the position is fixed
@@ -206,7 +206,7 @@ void TestMainWindow::geometry_data()
     QTest::newRow("Shape1") << "Shape1" << QRect(10, 295, 674, 1);
 }
 
-void TestMainWindow::geometry()
+void tst_MainWindow::geometry()
 {
     QFETCH(QString, control);
     QFETCH(QRect, rect);
@@ -220,7 +220,7 @@ void TestMainWindow::geometry()
         QVERIFY(widget->isVisible());
 }
 
-void TestMainWindow::layoutClosedByTheLastStep()
+void tst_MainWindow::layoutClosedByTheLastStep()
 {
     Fixture f;
     f.window().show();
@@ -231,7 +231,7 @@ void TestMainWindow::layoutClosedByTheLastStep()
     QCOMPARE(TFTalveroneFirmWare::separatorGeometry(288), QRect(10, 339, 674, 1));
 }
 
-void TestMainWindow::rememberedConfiguration_data()
+void tst_MainWindow::rememberedConfiguration_data()
 {
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<bool>("active");
@@ -244,7 +244,7 @@ void TestMainWindow::rememberedConfiguration_data()
     QTest::newRow("empty") << "" << false;
 }
 
-void TestMainWindow::rememberedConfiguration()
+void tst_MainWindow::rememberedConfiguration()
 {
     QFETCH(QString, remembered);
     QFETCH(bool, active);
@@ -266,7 +266,7 @@ void TestMainWindow::rememberedConfiguration()
     QCOMPARE(SettingsFile::read(f.dir.filePath(QStringLiteral("Talvero.xml"))).projectName, remembered);
 }
 
-void TestMainWindow::closeBoxWritesTheSettings()
+void tst_MainWindow::closeBoxWritesTheSettings()
 {
     // The close box and the Close button both end in the same close event.
     for (const bool viaButton : {false, true}) {
@@ -283,7 +283,7 @@ void TestMainWindow::closeBoxWritesTheSettings()
     }
 }
 
-void TestMainWindow::failedSettingsWriteIsShown()
+void tst_MainWindow::failedSettingsWriteIsShown()
 {
     Fixture f;
     f.window().show();
@@ -296,7 +296,7 @@ void TestMainWindow::failedSettingsWriteIsShown()
     QCOMPARE(f.context().settings().language, QStringLiteral("Deutsch"));
 }
 
-void TestMainWindow::updateTimer()
+void tst_MainWindow::updateTimer()
 {
     Fixture f(settingsXml(QString(), true, true));
     f.window().show();
@@ -324,7 +324,7 @@ void TestMainWindow::updateTimer()
     QCOMPARE(timer->interval(), 7200000);
 }
 
-void TestMainWindow::timerStoppedUnlessBothSettingsOn_data()
+void tst_MainWindow::timerStoppedUnlessBothSettingsOn_data()
 {
     QTest::addColumn<bool>("internet");
     QTest::addColumn<bool>("update");
@@ -333,7 +333,7 @@ void TestMainWindow::timerStoppedUnlessBothSettingsOn_data()
     QTest::newRow("neither") << false << false;
 }
 
-void TestMainWindow::timerStoppedUnlessBothSettingsOn()
+void tst_MainWindow::timerStoppedUnlessBothSettingsOn()
 {
     QFETCH(bool, internet);
     QFETCH(bool, update);
@@ -341,7 +341,7 @@ void TestMainWindow::timerStoppedUnlessBothSettingsOn()
     QVERIFY(!f.child<QTimer>("Timer_Update")->isActive());
 }
 
-void TestMainWindow::links()
+void tst_MainWindow::links()
 {
     QCOMPARE(WebEndpoints::versionCheck(QStringLiteral("example.test")).toString(),
              QStringLiteral("http://example.test/home/download/GetversionSW.asp?nomesw=CX40215"));
@@ -357,7 +357,7 @@ void TestMainWindow::links()
     QCOMPARE(f.labelText("L_Norvane"), WebEndpoints::shownAddress());
 }
 
-void TestMainWindow::languageChangeReappliesTexts()
+void tst_MainWindow::languageChangeReappliesTexts()
 {
     Fixture f;
     f.dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
@@ -374,7 +374,7 @@ void TestMainWindow::languageChangeReappliesTexts()
     QCOMPARE(f.child<QLabel>("L_Name_Conf")->width(), f.child<QLabel>("L_Name_Conf")->sizeHint().width());
 }
 
-void TestMainWindow::buttonColours()
+void tst_MainWindow::buttonColours()
 {
     Fixture f;
     f.window().show();
@@ -394,7 +394,7 @@ void TestMainWindow::buttonColours()
     }
 }
 
-void TestMainWindow::opensCentredOnTheScreen_data()
+void tst_MainWindow::opensCentredOnTheScreen_data()
 {
     QTest::addColumn<QString>("button"); // that opens the dialog; empty: the main window itself
     QTest::newRow("main window") << QString();
@@ -406,7 +406,7 @@ void TestMainWindow::opensCentredOnTheScreen_data()
     QTest::newRow("Update Device") << "Btn_CreateBin";
 }
 
-void TestMainWindow::opensCentredOnTheScreen()
+void tst_MainWindow::opensCentredOnTheScreen()
 {
     QFETCH(QString, button);
     Fixture f(settingsXml(QStringLiteral("Plant A")));
@@ -432,5 +432,5 @@ void TestMainWindow::opensCentredOnTheScreen()
     QVERIFY2(distance >= 0 && distance <= 1, qPrintable(QString::number(distance)));
 }
 
-QTEST_MAIN(TestMainWindow)
-#include "test_mainwindow.moc"
+QTEST_MAIN(tst_MainWindow)
+#include "tst_mainwindow.moc"
