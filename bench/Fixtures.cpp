@@ -1,8 +1,8 @@
 #include "Fixtures.h"
 
+#include "context/Settings.h"
 #include "image/BankFile.h"
 #include "lang/ULanguage.h"
-#include "context/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,9 +19,23 @@ namespace {
 }
 
 // Windows-1252 bytes: accented letters as translations have them.
-const char *const words[] = {"Configurazione", "parametri", "comunicazione", "velocit\xE0", "indirizzo",
-                             "dispositivo", "aggiornamento", "lingua", "propriet\xE0", "seriale",
-                             "\xC9tat", "donn\xE9" "es", "Schnittstelle", "Ger\xE4t", "\xFC" "bernehmen"};
+const char *const words[] = {"Configurazione",
+                             "parametri",
+                             "comunicazione",
+                             "velocit\xE0",
+                             "indirizzo",
+                             "dispositivo",
+                             "aggiornamento",
+                             "lingua",
+                             "propriet\xE0",
+                             "seriale",
+                             "\xC9tat",
+                             "donn\xE9"
+                             "es",
+                             "Schnittstelle",
+                             "Ger\xE4t",
+                             "\xFC"
+                             "bernehmen"};
 
 } // namespace
 
@@ -94,7 +108,8 @@ void createApplicationFolder(const QString &appDir)
     if (!ParGenDocument::save(project + QStringLiteral("/ParGen.xml"), sampleParameters()))
         fail(QStringLiteral("cannot write the parameter document"));
     QString error;
-    if (!buildAndSaveBankFile(project + QStringLiteral("/ParGen.xml"), project + QStringLiteral("/bin/bank.bin"), &error))
+    if (!buildAndSaveBankFile(project + QStringLiteral("/ParGen.xml"), project + QStringLiteral("/bin/bank.bin"),
+                              &error))
         fail(error);
     writeFile(appDir + QStringLiteral("/LANGUAGE/Italiano.lng"), fullLanguageFile());
     writeFile(appDir + QStringLiteral("/LANGUAGE/English.lng"), "; English\r\n");

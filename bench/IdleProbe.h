@@ -18,8 +18,7 @@ public:
         : m_window(window)
     {
         window->installEventFilter(this);
-        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
-                &IdleProbe::idle);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, &IdleProbe::idle);
     }
 
 protected:

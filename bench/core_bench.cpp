@@ -5,8 +5,8 @@
 //   QT_QPA_PLATFORM=offscreen talvero-bench [--benchmark_... options]
 #include "Fixtures.h"
 
-#include "context/AppContext.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
 #include "lang/ULanguage.h"
@@ -33,13 +33,13 @@ namespace {
 struct Paths
 {
     QString root;
-    QString languageDir;       // the full language file
-    QString manyLanguagesDir;  // 500 language files
-    QString projectsDir;       // 10,000 configurations
+    QString languageDir;      // the full language file
+    QString manyLanguagesDir; // 500 language files
+    QString projectsDir;      // 10,000 configurations
     QString parGen;
     QString bank;
     QString gsdml;
-    QString floorTarget;       // where the floors write
+    QString floorTarget; // where the floors write
 };
 
 Paths paths;
@@ -312,8 +312,8 @@ bool printRatios(const MedianReporter &reporter)
         const double ratio = product / floor;
         const bool met = ratio <= pair.target;
         allMet = allMet && met;
-        std::printf("%-42s %12.1f %12.1f %7.2f %5s%.0f %s\n", pair.operation, product, floor, ratio, "<= ",
-                    pair.target, met ? "" : "MISSED");
+        std::printf("%-42s %12.1f %12.1f %7.2f %5s%.0f %s\n", pair.operation, product, floor, ratio, "<= ", pair.target,
+                    met ? "" : "MISSED");
     }
     return allMet;
 }

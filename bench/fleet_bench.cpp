@@ -65,7 +65,8 @@ void cli(const QString &appDir, const QStringList &arguments)
     QProcess process;
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start(QStringLiteral(TALVERO_CLI), QStringList{QStringLiteral("--app-dir"), appDir} + arguments);
-    if (!process.waitForFinished(600 * 1000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(600 * 1000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0) {
         std::fprintf(stderr, "talvero-cli %s failed: %s\n", qPrintable(arguments.join(u' ')),
                      process.readAllStandardError().constData());
         std::exit(2);
@@ -129,15 +130,17 @@ int main(int argc, char *argv[])
                 save(folder(index) + QStringLiteral("/ParGen.xml"), documents[index]);
             }
         }));
-        steps[1].product.push_back(
-            millisecondsOf([&] { cli(product.path(), {QStringLiteral("image"), QStringLiteral("--all")}); }));
+        steps[1].product.push_back(millisecondsOf([&] {
+            cli(product.path(), {QStringLiteral("image"), QStringLiteral("--all")});
+        }));
         steps[1].floor.push_back(millisecondsOf([&] {
             for (int index = 0; index < gateways; ++index)
                 save(folder(index) + QStringLiteral("/bin/bank.bin"), images[index]);
         }));
         steps[2].product.push_back(millisecondsOf([&] {
-            cli(product.path(), {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--date"),
-                                 QStringLiteral("20240305")});
+            cli(product.path(),
+                {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--date"),
+                 QStringLiteral("20240305")});
         }));
         steps[2].floor.push_back(millisecondsOf([&] {
             for (int index = 0; index < gateways; ++index)

@@ -5,14 +5,14 @@
 // the shipped languages, so each shows what a user sees on a first start; further
 // pictures show the states whose texts a first start hides (an open configuration,
 // a newer version, the second pages, a device found).
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "context/Settings.h"
 #include "lang/StringIds.h"
-#include "shell/UTalveroneFirmWare.h"
 #include "options/WebEndpoints.h"
+#include "shell/UTalveroneFirmWare.h"
 #include "update/EchoClient.h"
 #include "update/ProgramLauncher.h"
 
@@ -112,7 +112,9 @@ QString shownText(const QWidget *control)
 class Shooter
 {
 public:
-    explicit Shooter(const QDir &outDir) : m_outDir(outDir) {}
+    explicit Shooter(const QDir &outDir)
+        : m_outDir(outDir)
+    { }
 
     void save(QWidget *window, const QString &state = QString())
     {
@@ -142,8 +144,7 @@ private:
     bool m_ok = true;
 };
 
-template <typename T>
-T *child(QWidget *window, const char *name)
+template <typename T> T *child(QWidget *window, const char *name)
 {
     T *found = window->findChild<T *>(QLatin1String(name));
     if (!found)
@@ -170,7 +171,8 @@ void showDialogStates(Shooter &shooter, const QString &name, QDialog *dialog, co
 {
     if (name == QLatin1String("FSoftOptions")) {
         child<QTabWidget>(dialog, "PageControl")->setCurrentIndex(1);
-        child<LinkLabel>(dialog, "LL_Check_Update")->setLink(WebEndpoints::downloadPage(), context.text(Str::NewVersionAvailable));
+        child<LinkLabel>(dialog, "LL_Check_Update")
+            ->setLink(WebEndpoints::downloadPage(), context.text(Str::NewVersionAvailable));
         child<LinkLabel>(dialog, "LL_Check_Update")->show();
         shooter.save(dialog, QStringLiteral("connection"));
     } else if (name == QLatin1String("FBootTCP")) {
@@ -261,7 +263,8 @@ int main(int argc, char *argv[])
     prepareAppFolder(QDir(laterDir.path()), language, QStringLiteral("Plant A"));
     AppContext later(laterDir.path());
     TFTalveroneFirmWare laterWindow(later, services);
-    child<LinkLabel>(&laterWindow, "LL_Update")->setLink(WebEndpoints::downloadPage(), later.text(Str::MainNewVersionLink));
+    child<LinkLabel>(&laterWindow, "LL_Update")
+        ->setLink(WebEndpoints::downloadPage(), later.text(Str::MainNewVersionLink));
     child<LinkLabel>(&laterWindow, "LL_Update")->show();
     shooter.save(&laterWindow, QStringLiteral("open"));
     return shooter.ok() ? 0 : 1;

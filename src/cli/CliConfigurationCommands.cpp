@@ -1,8 +1,8 @@
 #include "CliApp.h"
 #include "CliText.h"
 
-#include "context/AppContext.h"
 #include "common/XmlValues.h"
+#include "context/AppContext.h"
 #include "params/ParGenDocument.h"
 #include "shell/Configurations.h"
 

@@ -22,8 +22,8 @@ int CliApp::cmdCheckVersion(QCommandLineParser &parser)
         const QString address = parser.value(QStringLiteral("server"));
         const std::optional<VersionCheck::Server> given = VersionCheck::serverAt(address);
         if (!given)
-            return usage(QStringLiteral("--server takes a base address such as http://127.0.0.1:8080, not %1")
-                             .arg(address));
+            return usage(
+                QStringLiteral("--server takes a base address such as http://127.0.0.1:8080, not %1").arg(address));
         server = *given;
     }
     // Unlike the window, a pipeline must tell "no newer version" from "could not ask".

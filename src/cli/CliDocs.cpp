@@ -11,12 +11,12 @@
 namespace {
 
 const QString toolSynopsis = QStringLiteral("talvero-cli [--app-dir DIR] COMMAND [ARGS]");
-const QString toolDescription = QStringLiteral(
-    "The configurator's workflow without a window, on the same application folder and through the\n"
-    "same code. DIR is the application folder (default: $TALVERO_APP_DIR when it is set, else the\n"
-    "configurator's own: the program's folder for a portable copy, the user's data folder for an\n"
-    "installed one); --app-dir may stand before or after the command.\n"
-    "Data goes to standard output, messages to standard error.");
+const QString toolDescription =
+    QStringLiteral("The configurator's workflow without a window, on the same application folder and through the\n"
+                   "same code. DIR is the application folder (default: $TALVERO_APP_DIR when it is set, else the\n"
+                   "configurator's own: the program's folder for a portable copy, the user's data folder for an\n"
+                   "installed one); --app-dir may stand before or after the command.\n"
+                   "Data goes to standard output, messages to standard error.");
 const QString exitStatus =
     QStringLiteral("0 done (check: no warning), 1 refused, failed, a warning found or standard output\n"
                    "not written, 2 wrong usage.");
@@ -73,7 +73,8 @@ void CliApp::printHelp()
 
 void CliApp::printCommandHelp(const Command &command)
 {
-    m_out << "usage: talvero-cli [--app-dir DIR] " << command.synopsis << "\n\n" << command.description << "\n\n"
+    m_out << "usage: talvero-cli [--app-dir DIR] " << command.synopsis << "\n\n"
+          << command.description << "\n\n"
           << "Options:\n";
     QList<QCommandLineOption> options{helpOption()};
     options += command.options;
@@ -102,8 +103,10 @@ int CliApp::cmdManual(QCommandLineParser &)
 {
     m_out << ".TH TALVERO\\-CLI 1 \"\" \"talvero-cli " << Identity::softwareVersion << "\" \"User Commands\"\n"
           << ".SH NAME\ntalvero\\-cli \\- the gateway configurator's workflow without a window\n"
-          << ".SH SYNOPSIS\n" << roff(toolSynopsis) << "\n"
-          << ".SH DESCRIPTION\n" << roff(toolDescription) << "\n"
+          << ".SH SYNOPSIS\n"
+          << roff(toolSynopsis) << "\n"
+          << ".SH DESCRIPTION\n"
+          << roff(toolDescription) << "\n"
           << ".SH OPTIONS\n"
           << ".TP\n\\-\\-app\\-dir DIR\nThe application folder.\n"
           << ".TP\n\\-h, \\-\\-help\nDescribe the tool, or the command it follows.\n"
@@ -115,7 +118,8 @@ int CliApp::cmdManual(QCommandLineParser &)
             m_out << ".RS\n.TP\n" << roff(optionSynopsis(option)) << '\n' << roff(option.description()) << "\n.RE\n";
     }
     m_out << ".SH ENVIRONMENT\n.TP\nTALVERO_APP_DIR\nThe application folder when no \\-\\-app\\-dir is given.\n"
-          << ".SH EXIT STATUS\n" << roff(exitStatus) << '\n';
+          << ".SH EXIT STATUS\n"
+          << roff(exitStatus) << '\n';
     return Success;
 }
 
@@ -158,7 +162,8 @@ int CliApp::cmdCompletion(QCommandLineParser &parser)
           << "            *) [[ -z $command ]] && command=${COMP_WORDS[i]} ;;\n"
           << "        esac\n    done\n"
           << "    case $prev in\n"
-          << "        --app-dir|" << alternatives(folderOptions) << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
+          << "        --app-dir|" << alternatives(folderOptions)
+          << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
           << "        " << alternatives(fileOptions) << ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
           << "        " << alternatives(valueOptions) << ") COMPREPLY=(); return ;;\n"
           << "    esac\n"
@@ -172,8 +177,8 @@ int CliApp::cmdCompletion(QCommandLineParser &parser)
         QStringList options{QStringLiteral("--help"), QStringLiteral("--app-dir")};
         for (const QCommandLineOption &option : command.options)
             options << QStringLiteral("--") + option.names().constLast();
-        m_out << "        " << command.name << ") options=\"" << words(options) << "\" operands="
-              << operandNames[static_cast<int>(command.operands)] << " ;;\n";
+        m_out << "        " << command.name << ") options=\"" << words(options)
+              << "\" operands=" << operandNames[static_cast<int>(command.operands)] << " ;;\n";
     }
     m_out << "        *) return ;;\n    esac\n"
           << "    if [[ $cur == -* ]]; then\n"

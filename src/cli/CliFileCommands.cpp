@@ -1,7 +1,7 @@
 #include "CliApp.h"
 
-#include "context/AppContext.h"
 #include "common/BoundedRead.h"
+#include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
@@ -85,7 +85,10 @@ std::optional<QByteArray> CliApp::readInput(const QString &path, qint64 limit, c
         return std::nullopt;
     }
     if (bytes->size() > limit) {
-        fail(QStringLiteral("%1: more than %2 bytes, far too large for %3.").arg(inputName(path)).arg(limit).arg(tooLargeFor));
+        fail(QStringLiteral("%1: more than %2 bytes, far too large for %3.")
+                 .arg(inputName(path))
+                 .arg(limit)
+                 .arg(tooLargeFor));
         return std::nullopt;
     }
     return bytes;
@@ -134,13 +137,17 @@ int CliApp::cmdInspect(QCommandLineParser &parser)
         for (const ImageFieldValue &field : fields)
             nameWidth = qMax(nameWidth, field.name.size());
         for (const ImageFieldValue &field : fields)
-            m_out << QStringLiteral("%1  %2  %3\n").arg(field.offset, 4).arg(field.name, -int(nameWidth)).arg(field.value);
+            m_out << QStringLiteral("%1  %2  %3\n")
+                         .arg(field.offset, 4)
+                         .arg(field.name, -int(nameWidth))
+                         .arg(field.value);
 
         m_out << QStringLiteral("Length: %1 bytes (an image has %2): %3\n")
                      .arg(image.length())
                      .arg(BankImage::Size)
                      .arg(verdict(image.lengthOk()));
-        const QString stored = image.storedChecksum() ? QString::number(*image.storedChecksum()) : QStringLiteral("none");
+        const QString stored =
+            image.storedChecksum() ? QString::number(*image.storedChecksum()) : QStringLiteral("none");
         m_out << QStringLiteral("Checksum: stored %1, computed %2: %3\n")
                      .arg(stored)
                      .arg(image.computedChecksum())
@@ -157,7 +164,8 @@ int CliApp::cmdGsdml(QCommandLineParser &parser)
     if (parser.isSet(QStringLiteral("date"))) {
         const std::optional<QDate> given = dateOf(parser.value(QStringLiteral("date")));
         if (!given)
-            return usage(QStringLiteral("--date takes a date as YYYYMMDD, not %1").arg(parser.value(QStringLiteral("date"))));
+            return usage(
+                QStringLiteral("--date takes a date as YYYYMMDD, not %1").arg(parser.value(QStringLiteral("date"))));
         date = *given;
     }
     const std::optional<QStringList> names = targetConfigurations(parser);
@@ -176,8 +184,8 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
 {
     if (!openConfiguration(name))
         return Failed;
-    const QString folder = parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir"))
-                                                               : m_context->projectDir();
+    const QString folder =
+        parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : m_context->projectDir();
     const QString target = QDir(folder).filePath(fileName);
     const QFileInfo existing(target);
     if (existing.exists() && !existing.isDir() && !parser.isSet(QStringLiteral("force")))
@@ -191,7 +199,8 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
             ? QStringLiteral("no parameter document")
             : parameters.error;
         if (parser.isSet(QStringLiteral("strict")))
-            return fail(QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(shown(m_context->parGenPath()), why));
+            return fail(
+                QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(shown(m_context->parGenPath()), why));
         m_err << QStringLiteral("%1: %2; the GSDML file takes the default lengths (%3) and name of station (%4).\n")
                      .arg(shown(m_context->parGenPath()), why)
                      .arg(GsdmlWriter::defaultLength)

@@ -130,9 +130,9 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         row.line = record.line;
         row.name = record.fields.value(nameColumn);
         if (record.fields.size() != header.size())
-            return refuse(row.line, row.name, QStringLiteral("%1 fields where the header has %2.")
-                                                  .arg(record.fields.size())
-                                                  .arg(header.size()));
+            return refuse(
+                row.line, row.name,
+                QStringLiteral("%1 fields where the header has %2.").arg(record.fields.size()).arg(header.size()));
         if (seen.contains(row.name))
             return refuse(row.line, row.name, QStringLiteral("the configuration has a row already."));
         seen << row.name;

@@ -11,10 +11,18 @@ QString escaped(const QString &value, Escape what)
     escaped.reserve(value.size());
     for (const QChar c : value) {
         switch (c.unicode()) {
-        case u'\\': escaped += QLatin1String("\\\\"); break;
-        case u'\t': escaped += QLatin1String("\\t"); break;
-        case u'\n': escaped += QLatin1String("\\n"); break;
-        case u'\r': escaped += QLatin1String("\\r"); break;
+        case u'\\':
+            escaped += QLatin1String("\\\\");
+            break;
+        case u'\t':
+            escaped += QLatin1String("\\t");
+            break;
+        case u'\n':
+            escaped += QLatin1String("\\n");
+            break;
+        case u'\r':
+            escaped += QLatin1String("\\r");
+            break;
         default:
             if (what == Escape::LineBreaks)
                 escaped += c;
@@ -47,21 +55,34 @@ std::optional<QString> unescapeValue(const QString &text)
         if (++i == text.size())
             return std::nullopt;
         switch (text[i].unicode()) {
-        case u'\\': value += u'\\'; break;
-        case u's': value += u' '; break;
-        case u't': value += u'\t'; break;
-        case u'n': value += u'\n'; break;
-        case u'r': value += u'\r'; break;
+        case u'\\':
+            value += u'\\';
+            break;
+        case u's':
+            value += u' ';
+            break;
+        case u't':
+            value += u'\t';
+            break;
+        case u'n':
+            value += u'\n';
+            break;
+        case u'r':
+            value += u'\r';
+            break;
         case u'x': {
             const QString hex = text.mid(i + 1, 2);
-            const auto isHex = [](QChar h) { return (h >= u'0' && h <= u'9') || (h.toLower() >= u'a' && h.toLower() <= u'f'); };
+            const auto isHex = [](QChar h) {
+                return (h >= u'0' && h <= u'9') || (h.toLower() >= u'a' && h.toLower() <= u'f');
+            };
             if (hex.size() != 2 || !isHex(hex[0]) || !isHex(hex[1]))
                 return std::nullopt;
             value += QChar(char16_t(hex.toUInt(nullptr, 16)));
             i += 2;
             break;
         }
-        default: return std::nullopt;
+        default:
+            return std::nullopt;
         }
     }
     return value;
@@ -80,9 +101,9 @@ std::optional<QList<CsvRecord>> parseCsv(const QString &text, QString *error)
     CsvRecord record{1, {}};
     QString field;
     int line = 1;
-    bool quoted = false;      // inside quotes
-    bool afterQuote = false;  // a quoted field has ended
-    bool recordOpen = false;  // something of the current record was read
+    bool quoted = false;     // inside quotes
+    bool afterQuote = false; // a quoted field has ended
+    bool recordOpen = false; // something of the current record was read
     const auto endRecord = [&] {
         if (recordOpen) {
             record.fields << field;

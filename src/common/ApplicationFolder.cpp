@@ -50,10 +50,7 @@ Choice forThisProgram(const QString &commandLine)
     return choose(commandLine, qEnvironmentVariable(environmentVariable), QCoreApplication::applicationDirPath());
 }
 
-bool isPortable(const QString &programDir)
-{
-    return QFileInfo(QDir(programDir).filePath(portableMarker)).isFile();
-}
+bool isPortable(const QString &programDir) { return QFileInfo(QDir(programDir).filePath(portableMarker)).isFile(); }
 
 QString userDataFolder()
 {

@@ -46,7 +46,8 @@ void apply(QWidget *window)
     window->setFont(font());
 }
 
-TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font, const QColor &color)
+TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font,
+                    const QColor &color)
 {
     auto *label = new TextLabel(parent);
     label->setObjectName(objectName);

@@ -16,18 +16,18 @@ class QPainter;
 // The look every window of the application shares.
 namespace DialogLook {
 
-QColor background();   // RGB 248, 247, 237
-QColor titleGrey();    // the grey of titles and step labels
-QFont font();          // Verdana, 11 pixels (8 pt), DejaVu Sans where Verdana is missing
-QFont codeFont();      // the software code: the same family, 32 pixels (24 pt)
+QColor background(); // RGB 248, 247, 237
+QColor titleGrey();  // the grey of titles and step labels
+QFont font();        // Verdana, 11 pixels (8 pt), DejaVu Sans where Verdana is missing
+QFont codeFont();    // the software code: the same family, 32 pixels (24 pt)
 QFont boldFont();
 
 // Background, palette and font of a window.
 void apply(QWidget *window);
 
 // A plain-text label placed at (left, top) that sizes itself to its text.
-TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top, const QFont &font = DialogLook::font(),
-                 const QColor &color = QColor());
+TextLabel *addLabel(QWidget *parent, const QString &objectName, int left, int top,
+                    const QFont &font = DialogLook::font(), const QColor &color = QColor());
 // Sets the text of a self-sizing label (as plain text, cut to its box where it
 // has one) and resizes the label to it.
 void setLabelText(QLabel *label, const QString &text);
@@ -56,7 +56,7 @@ public:
     DialogFrame(AppContext &context, Prompter &prompter, QWidget *parent = nullptr);
 
     // Every window re-applies its texts here after a language change.
-    virtual void Set_Lang() {}
+    virtual void Set_Lang() { }
 
 protected:
     // From then on the dialog opens centred on the screen rather than over the

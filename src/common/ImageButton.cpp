@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QtMath>
 #include <QSvgRenderer>
+#include <QtMath>
 
 ImageButton::ImageButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -35,10 +35,7 @@ void ImageButton::setCaptionAlignment(Qt::Alignment alignment)
     update();
 }
 
-void ImageButton::setHint(const QString &text)
-{
-    setToolTip(plainToolTip(text));
-}
+void ImageButton::setHint(const QString &text) { setToolTip(plainToolTip(text)); }
 
 QColor ImageButton::currentFill() const
 {
@@ -70,10 +67,7 @@ QPixmap ImageButton::glyphPixmap(const QString &name, int size, qreal pixelRatio
     return pixmap;
 }
 
-QSize ImageButton::sizeHint() const
-{
-    return QSize(110, 28);
-}
+QSize ImageButton::sizeHint() const { return QSize(110, 28); }
 
 ImageButton::Layout ImageButton::layout() const
 {

@@ -24,8 +24,16 @@ public:
     void setCaptionAlignment(Qt::Alignment alignment);
     // The tool tip, always shown as plain text.
     void setHint(const QString &text);
-    void setHoverColor(const QColor &color) { m_hoverColor = color; update(); }
-    void setPressedColor(const QColor &color) { m_pressedColor = color; update(); }
+    void setHoverColor(const QColor &color)
+    {
+        m_hoverColor = color;
+        update();
+    }
+    void setPressedColor(const QColor &color)
+    {
+        m_pressedColor = color;
+        update();
+    }
     QColor hoverColor() const { return m_hoverColor; }
     QColor pressedColor() const { return m_pressedColor; }
 

@@ -50,7 +50,4 @@ QString QtPrompter::saveFileName(QWidget *parent, const SaveFileRequest &request
     return dialog.selectedFiles().constFirst();
 }
 
-void QtPrompter::openUrl(const QUrl &url)
-{
-    QDesktopServices::openUrl(url);
-}
+void QtPrompter::openUrl(const QUrl &url) { QDesktopServices::openUrl(url); }

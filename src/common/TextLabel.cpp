@@ -30,8 +30,8 @@ void TextLabel::setFullText(const QString &text)
 
 void TextLabel::showFitted()
 {
-    const QString shown = m_boxWidth > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, m_boxWidth)
-                                         : m_fullText;
+    const QString shown =
+        m_boxWidth > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, m_boxWidth) : m_fullText;
     setText(shown);
     setToolTip(shown == m_fullText ? QString() : plainToolTip(m_fullText));
 }

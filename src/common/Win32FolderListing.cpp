@@ -7,8 +7,7 @@ namespace Win32FolderListing {
 namespace {
 
 // Calls `visit` with every entry of `path` that matches `pattern`.
-template<typename Visit>
-void forEachEntry(const std::wstring &path, const wchar_t *pattern, Visit visit)
+template <typename Visit> void forEachEntry(const std::wstring &path, const wchar_t *pattern, Visit visit)
 {
     std::wstring query = path;
     if (!query.empty() && query.back() != L'\\' && query.back() != L'/')
@@ -32,7 +31,7 @@ bool endsWith(const std::wstring &name, const std::wstring &suffix)
     return name.size() >= suffix.size()
         && CompareStringOrdinal(name.c_str() + name.size() - suffix.size(), int(suffix.size()), suffix.c_str(),
                                 int(suffix.size()), TRUE)
-               == CSTR_EQUAL;
+        == CSTR_EQUAL;
 }
 
 } // namespace

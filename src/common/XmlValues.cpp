@@ -24,8 +24,7 @@ bool isXmlCharacter(char16_t c)
 // Calls `visit` with the position and length (1, or 2 for a surrogate pair) of
 // each character of `text` that XML 1.0 can hold; returns false at the first
 // one it cannot hold unless `skip` lets the walk go on past it.
-template <typename Visit>
-bool walkXmlCharacters(QStringView text, bool skip, Visit visit)
+template <typename Visit> bool walkXmlCharacters(QStringView text, bool skip, Visit visit)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
@@ -66,10 +65,7 @@ bool isWritable(const QDomNode &node)
 }
 
 // The text a document tree keeps: white space alone, outside CDATA, is dropped.
-bool keepsText(const QXmlStreamReader &reader)
-{
-    return reader.isCDATA() || !reader.text().trimmed().isEmpty();
-}
+bool keepsText(const QXmlStreamReader &reader) { return reader.isCDATA() || !reader.text().trimmed().isEmpty(); }
 
 } // namespace
 
@@ -197,10 +193,7 @@ std::optional<QString> XmlValues::plainText(const Element *element)
     return element->text;
 }
 
-std::optional<QString> XmlValues::text(const QString &name) const
-{
-    return plainText(find(m_rootChildren, name));
-}
+std::optional<QString> XmlValues::text(const QString &name) const { return plainText(find(m_rootChildren, name)); }
 
 std::optional<QString> XmlValues::text(const QString &outer, const QString &inner) const
 {
@@ -239,8 +232,9 @@ WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int 
 {
     // Written, such text would make the whole file unreadable, or come back changed.
     if (!isWritable(document))
-        return WriteResult::failure(QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
-                                        .arg(QDir::toNativeSeparators(path)));
+        return WriteResult::failure(
+            QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
+                .arg(QDir::toNativeSeparators(path)));
     return writeFileAtomically(path, xmlBytes(document, indent));
 }
 

@@ -36,7 +36,10 @@ public:
     QString projectDir() const { return m_projectDir; }
     QString parGenPath() const { return m_parGenPath; }
     // Empty while no configuration is active: there is no image to write.
-    QString bankPath() const { return m_projectDir.isEmpty() ? QString() : m_projectDir + QLatin1String("/bin/bank.bin"); }
+    QString bankPath() const
+    {
+        return m_projectDir.isEmpty() ? QString() : m_projectDir + QLatin1String("/bin/bank.bin");
+    }
     QString projectDirOf(const QString &name) const { return projectsDir() + u'/' + name; }
 
     // Makes `name` the active configuration (an empty name: none active), its

@@ -30,7 +30,8 @@ Settings fromXmlValues(const XmlValues &xml)
     Settings settings;
     const QString one = QStringLiteral("1");
     settings.projectName = xml.text(QStringLiteral("lastproj"), QStringLiteral("projectname")).value_or(QString());
-    settings.ipAddress = xml.text(QStringLiteral("lastipadd"), QStringLiteral("ipaddress")).value_or(settings.ipAddress);
+    settings.ipAddress =
+        xml.text(QStringLiteral("lastipadd"), QStringLiteral("ipaddress")).value_or(settings.ipAddress);
     settings.language = xml.text(QStringLiteral("lastlang"), QStringLiteral("language")).value_or(settings.language);
     settings.enableInternet = xml.text(internetGroup, QStringLiteral("enable_internet")) == one;
     settings.enableUpdate = xml.text(internetGroup, QStringLiteral("enable_update")) == one;
@@ -56,7 +57,8 @@ QDomDocument document(const Settings &settings)
     QDomElement internet = appendGroup(xml, root, internetGroup);
     appendValueElement(xml, internet, QStringLiteral("enable_internet"), flagText(settings.enableInternet));
     appendValueElement(xml, internet, QStringLiteral("enable_update"), flagText(settings.enableUpdate));
-    appendValueElement(xml, internet, QStringLiteral("enable_jump_field_tables"), flagText(settings.enableJumpFieldTables));
+    appendValueElement(xml, internet, QStringLiteral("enable_jump_field_tables"),
+                       flagText(settings.enableJumpFieldTables));
     appendValueElement(xml, internet, QStringLiteral("Double_Click_Auto_Size"), flagText(settings.doubleClickAutoSize));
     return xml;
 }

@@ -18,15 +18,9 @@ QString fixedPart2(const QDate &date)
         .arg(date.day(), 2, 10, QLatin1Char('0'));
 }
 
-bool isAllowedUserPart(const QString &userPart)
-{
-    return !userPart.contains(u'/') && !userPart.contains(u'\\');
-}
+bool isAllowedUserPart(const QString &userPart) { return !userPart.contains(u'/') && !userPart.contains(u'\\'); }
 
-QString userPartRefusal()
-{
-    return QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\".");
-}
+QString userPartRefusal() { return QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\"."); }
 
 std::optional<QString> build(const QString &userPart, const QDate &date)
 {

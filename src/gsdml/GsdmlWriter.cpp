@@ -78,26 +78,30 @@ Values valuesOf(const std::optional<XmlValues> &document)
 
 } // namespace
 
-Values Load_GSDML_Param(const QString &parGenPath)
-{
-    return valuesOf(XmlValues::readFile(parGenPath).values);
-}
+Values Load_GSDML_Param(const QString &parGenPath) { return valuesOf(XmlValues::readFile(parGenPath).values); }
 
-Values valuesFromXml(const QByteArray &parGen)
-{
-    return valuesOf(XmlValues::parse(parGen));
-}
+Values valuesFromXml(const QByteArray &parGen) { return valuesOf(XmlValues::parse(parGen)); }
 
 QString escapeAttribute(const QString &text)
 {
     QString escaped;
     for (char32_t c : text.toUcs4()) {
         switch (c) {
-        case '&': escaped += QLatin1String("&amp;"); break;
-        case '<': escaped += QLatin1String("&lt;"); break;
-        case '>': escaped += QLatin1String("&gt;"); break;
-        case '"': escaped += QLatin1String("&quot;"); break;
-        case '\'': escaped += QLatin1String("&apos;"); break;
+        case '&':
+            escaped += QLatin1String("&amp;");
+            break;
+        case '<':
+            escaped += QLatin1String("&lt;");
+            break;
+        case '>':
+            escaped += QLatin1String("&gt;");
+            break;
+        case '"':
+            escaped += QLatin1String("&quot;");
+            break;
+        case '\'':
+            escaped += QLatin1String("&apos;");
+            break;
         default:
             if (c >= 0x20 && c < 0x7F)
                 escaped += QChar(char16_t(c));

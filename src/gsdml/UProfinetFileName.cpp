@@ -2,9 +2,9 @@
 
 #include "GsdmlFileName.h"
 #include "GsdmlWriter.h"
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 
 #include <QDir>
@@ -44,12 +44,14 @@ TFProfinetFileName::TFProfinetFileName(AppContext &context, Prompter &prompter, 
     const QFont bold = DialogLook::boldFont();
     L_Select_Name = DialogLook::addLabel(this, QStringLiteral("L_Select_Name"), fixedPart1Left, headingTop, bold);
     L_FixPart_1 = DialogLook::addLabel(this, QStringLiteral("L_FixPart_1"), fixedPart1Left, captionTop);
-    L_XML_Fix1 = DialogLook::addLabel(this, QStringLiteral("L_XML_Fix1"), fixedPart1Left, fixedPartTop, fixedPartFont());
+    L_XML_Fix1 =
+        DialogLook::addLabel(this, QStringLiteral("L_XML_Fix1"), fixedPart1Left, fixedPartTop, fixedPartFont());
     L_UsedPart = DialogLook::addLabel(this, QStringLiteral("L_UsedPart"), fixedPart1Left, captionTop);
     E_XML_User = new QLineEdit(this);
     E_XML_User->setObjectName(QStringLiteral("E_XML_User"));
     L_FixPart_2 = DialogLook::addLabel(this, QStringLiteral("L_FixPart_2"), fixedPart1Left, captionTop);
-    L_XML_Fix2 = DialogLook::addLabel(this, QStringLiteral("L_XML_Fix2"), fixedPart1Left, fixedPartTop, fixedPartFont());
+    L_XML_Fix2 =
+        DialogLook::addLabel(this, QStringLiteral("L_XML_Fix2"), fixedPart1Left, fixedPartTop, fixedPartFont());
 
     Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 296);
     Btn_OK->setGlyph(QStringLiteral("ok"));

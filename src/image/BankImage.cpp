@@ -50,8 +50,7 @@ const Field Layout[] = {
     {"Station_Name", 680, &Record::Station_Name},
 };
 
-template <typename T>
-constexpr bool isByteArray = !std::is_integral_v<T>;
+template <typename T> constexpr bool isByteArray = !std::is_integral_v<T>;
 
 qsizetype sizeOf(const Member &member)
 {
@@ -86,10 +85,7 @@ void readField(const Field &field, const uchar *image, Record &record)
         field.member);
 }
 
-QString hexByte(quint8 byte)
-{
-    return QString::number(byte, 16).toUpper().rightJustified(2, u'0');
-}
+QString hexByte(quint8 byte) { return QString::number(byte, 16).toUpper().rightJustified(2, u'0'); }
 
 QString octetsText(const Record::Octets &octets, Shown shown)
 {

@@ -70,17 +70,18 @@ Bank_Parameters Reset_Parameters()
 
 void Load_Parameters(Bank_Parameters &record, const XmlValues &document)
 {
-    record.IP_Address = octetsOf(document, {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"},
-                                 {192, 168, 0, 5});
-    record.Subnet_Mask = octetsOf(document, {"PROFINET_SM1", "PROFINET_SM2", "PROFINET_SM3", "PROFINET_SM4"},
-                                  {255, 255, 255, 0});
-    record.Gateway = octetsOf(document, {"PROFINET_GAT1", "PROFINET_GAT2", "PROFINET_GAT3", "PROFINET_GAT4"},
-                              {192, 168, 0, 1});
+    record.IP_Address =
+        octetsOf(document, {"PROFINET_IP1", "PROFINET_IP2", "PROFINET_IP3", "PROFINET_IP4"}, {192, 168, 0, 5});
+    record.Subnet_Mask =
+        octetsOf(document, {"PROFINET_SM1", "PROFINET_SM2", "PROFINET_SM3", "PROFINET_SM4"}, {255, 255, 255, 0});
+    record.Gateway =
+        octetsOf(document, {"PROFINET_GAT1", "PROFINET_GAT2", "PROFINET_GAT3", "PROFINET_GAT4"}, {192, 168, 0, 1});
     // The gateway reads "no default gateway" as all ones.
     if (!document.flag(QStringLiteral("PROFINET_EN_GAT")))
         record.Gateway = {255, 255, 255, 255};
 
-    record.Station_Name = stationNameOf(document.textOr(QStringLiteral("PROFINET_NAME_STA"), QStringLiteral("devicename1")));
+    record.Station_Name =
+        stationNameOf(document.textOr(QStringLiteral("PROFINET_NAME_STA"), QStringLiteral("devicename1")));
 
     const bool rs232 = document.text(QStringLiteral("MODBUS_SLAVE_SERIAL")) == QStringLiteral("0");
     record.Protocol_Flags[1] = rs232 ? quint8(Rs485Flags | Rs232Flag) : Rs485Flags;

@@ -14,10 +14,7 @@ QString decodeWith(QStringConverter::Encoding encoding, const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QStringView trimmed(QStringView s)
-{
-    return trimControls(s);
-}
+QStringView trimmed(QStringView s) { return trimControls(s); }
 
 // indexOf(u"/#/"), which sets up a general substring search at every call.
 qsizetype remarkStart(QStringView s)

@@ -18,8 +18,7 @@ QString decode(const QByteArray &bytes);
 
 // Calls `visit` with each line of `text`, split at CR LF, LF or CR; a last line
 // without line end counts, an empty remainder does not.
-template <typename Visit>
-void forEachLine(QStringView text, Visit visit)
+template <typename Visit> void forEachLine(QStringView text, Visit visit)
 {
     qsizetype start = 0;
     const qsizetype size = text.size();

@@ -11,13 +11,13 @@ constexpr int Step1 = 1;
 constexpr int Step2 = 2;
 constexpr int Step3 = 3;
 constexpr int Step4 = 4;
-constexpr int NoConfigurationOpened = 9;       // "None Configuration Opened "
+constexpr int NoConfigurationOpened = 9; // "None Configuration Opened "
 constexpr int UseStep1ToOpenOrCreate = 10;
-constexpr int OpenedConfiguration = 11;        // "Opened Configuration of the Converter : "
+constexpr int OpenedConfiguration = 11; // "Opened Configuration of the Converter : "
 constexpr int InformationTip = 12;
 constexpr int OptionsTip = 13;
 constexpr int CloseConfiguratorTip = 14;
-constexpr int MainNewVersionLink = 16;         // "New Version Available. Click Here for more Details"
+constexpr int MainNewVersionLink = 16; // "New Version Available. Click Here for more Details"
 constexpr int NewConfigurationButton = 17;
 constexpr int OpenConfigurationButton = 18;
 constexpr int SetCommunicationButton = 19;
@@ -30,9 +30,9 @@ constexpr int NewConfigurationSubtitle = 39;
 constexpr int NameOfNewConfiguration = 40;
 constexpr int NewConfigurationOk = 41;
 constexpr int NewConfigurationCancel = 42;
-constexpr int NameNotValid = 43;               // "Error! Name project is not valid"
+constexpr int NameNotValid = 43; // "Error! Name project is not valid"
 constexpr int NameAlreadyExists = 44;
-constexpr int NameEmpty = 45;                  // "Error! Name Project is not valid"
+constexpr int NameEmpty = 45; // "Error! Name Project is not valid"
 
 // Open Configuration
 constexpr int OpenConfigurationTitle = 46;
@@ -46,9 +46,9 @@ constexpr int OptionsTitle = 51;
 constexpr int OptionsSubtitle = 52;
 constexpr int LanguageTab = 53;
 constexpr int ConnectionOptionsTab = 54;
-constexpr int SelectedLanguage = 55;           // "Selected Language : "
-constexpr int PageWord = 56;                   // "Page "
-constexpr int PageOf = 57;                     // " / "
+constexpr int SelectedLanguage = 55; // "Selected Language : "
+constexpr int PageWord = 56;         // "Page "
+constexpr int PageOf = 57;           // " / "
 constexpr int PreviousPage = 58;
 constexpr int NextPage = 59;
 constexpr int EnableInternetConnection = 60;
@@ -56,15 +56,15 @@ constexpr int CheckUpdateAtStart = 61;
 constexpr int CheckAvailableUpdate = 62;
 constexpr int OptionsOk = 63;
 constexpr int OptionsCancel = 64;
-constexpr int NewVersionAvailable = 65;        // "New Version Available. Click Here for more Details"
+constexpr int NewVersionAvailable = 65; // "New Version Available. Click Here for more Details"
 constexpr int NoUpdateAvailable = 66;
-constexpr int ChangeLanguageFrom = 67;         // "Do you want to change the Language from "
-constexpr int ChangeLanguageTo = 68;           // " to "
-constexpr int ChangeLanguageEnd = 69;          // "?"
+constexpr int ChangeLanguageFrom = 67; // "Do you want to change the Language from "
+constexpr int ChangeLanguageTo = 68;   // " to "
+constexpr int ChangeLanguageEnd = 69;  // "?"
 
 // Update Device
 constexpr int UpdateFirmwareTitle = 70;
-constexpr int InsertIpAddressOf = 71;          // "Insert the IP Address of "
+constexpr int InsertIpAddressOf = 71; // "Insert the IP Address of "
 constexpr int CheckConnection = 72;
 constexpr int PingButton = 73;
 constexpr int UpdateCancel = 74;
@@ -77,7 +77,7 @@ constexpr int OptionReadProject = 80;
 constexpr int ExecuteUpdate = 81;
 constexpr int DeviceFound = 82;
 constexpr int DeviceNotFound = 83;
-constexpr int CheckIpAddress = 84;             // "Error!!! Check the Ip Address"
+constexpr int CheckIpAddress = 84; // "Error!!! Check the Ip Address"
 constexpr int DeviceNotInNetwork = 85;
 
 // Set Communication
@@ -130,6 +130,6 @@ constexpr int UserPart = 192;
 constexpr int FixedPart2 = 193;
 constexpr int FileNameOk = 194;
 constexpr int FileNameCancel = 195;
-constexpr int OverwriteFile = 196;             // "File already exists! Do you want to overwrite the file?"
+constexpr int OverwriteFile = 196; // "File already exists! Do you want to overwrite the file?"
 
 } // namespace Str

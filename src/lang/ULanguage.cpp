@@ -47,8 +47,8 @@ void StringTable::applyLanguageText(const QString &text)
 
 bool isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(u'/') && !name.contains(u'\\');
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains(u'/')
+        && !name.contains(u'\\');
 }
 
 void Load_Language(StringTable &table, QString &languageSetting, const QString &languageDir)

@@ -93,7 +93,4 @@ void TFAbout::FormShow()
     LbButton1->setFocus(Qt::OtherFocusReason);
 }
 
-void TFAbout::Label4Click()
-{
-    m_prompter.openUrl(WebEndpoints::homePage());
-}
+void TFAbout::Label4Click() { m_prompter.openUrl(WebEndpoints::homePage()); }

@@ -1,10 +1,10 @@
 #include "USoftOptions.h"
 
 #include "LanguageFiles.h"
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 #include "options/WebEndpoints.h"
 
@@ -176,7 +176,7 @@ void TFSoftOptions::setSelectedLanguageLine()
 void TFSoftOptions::setPageIndicator()
 {
     L_Page_Lang->setFullText(m_context.text(Str::PageWord) + QString::number(Show_Page) + m_context.text(Str::PageOf)
-                         + QString::number(LanguageFiles::pageCount(SL_Languages.size())));
+                             + QString::number(LanguageFiles::pageCount(SL_Languages.size())));
 }
 
 void TFSoftOptions::showEvent(QShowEvent *event)
@@ -255,7 +255,9 @@ void TFSoftOptions::LangClick(int slot)
         return;
     const QString name = LanguageFiles::languageName(SL_Languages.at(entry));
     const AppContext &c = m_context;
-    if (!m_prompter.question(this, c.text(Str::ChangeLanguageFrom) + Language_In_Use + c.text(Str::ChangeLanguageTo) + name + c.text(Str::ChangeLanguageEnd)))
+    if (!m_prompter.question(this,
+                             c.text(Str::ChangeLanguageFrom) + Language_In_Use + c.text(Str::ChangeLanguageTo) + name
+                                 + c.text(Str::ChangeLanguageEnd)))
         return;
 
     Language_In_Use = name;

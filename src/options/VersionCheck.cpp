@@ -13,10 +13,7 @@
 namespace VersionCheck {
 namespace {
 
-QString trimmed(const QString &text)
-{
-    return trimControls(text).toString();
-}
+QString trimmed(const QString &text) { return trimControls(text).toString(); }
 
 QNetworkRequest plainGet(const QUrl &url)
 {
@@ -79,8 +76,8 @@ std::optional<Server> serverAt(const QString &baseAddress)
     const QUrl url(baseAddress, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
     const bool plain = url.path().isEmpty() || url.path() == QLatin1String("/");
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
-        || url.host().isEmpty() || !url.userInfo().isEmpty() || !plain || url.hasQuery() || url.hasFragment())
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty()
+        || !url.userInfo().isEmpty() || !plain || url.hasQuery() || url.hasFragment())
         return std::nullopt;
     return Server{url.host(), url.port(), scheme};
 }

@@ -41,15 +41,15 @@ QUrl requestUrl(const Server &server);
 // The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long;
 // nothing on any failure, a timeout or a longer body, with the reason in
 // `failure`. While it waits, windows keep painting but no user input is acted on.
-std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs,
-                                     qint64 maxBytes = maxReplyBytes, QString *failure = nullptr);
+std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs, qint64 maxBytes = maxReplyBytes,
+                                     QString *failure = nullptr);
 
 // The outcome of the check, telling "no newer version" from "could not ask".
 struct Answer
 {
-    bool asked = false;  // the server gave a reply
-    bool newer = false;  // ... that announces a newer version
-    QString failure;     // why it could not be asked
+    bool asked = false; // the server gave a reply
+    bool newer = false; // ... that announces a newer version
+    QString failure;    // why it could not be asked
 };
 
 Answer ask(const Server &server = Server(), int timeoutMs = defaultTimeoutMs);

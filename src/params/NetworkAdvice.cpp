@@ -41,7 +41,11 @@ std::optional<quint32> addressOf(const ParGenValues &values, const Octets &octet
 
 QString dotted(quint32 value)
 {
-    return QStringLiteral("%1.%2.%3.%4").arg(value >> 24).arg((value >> 16) & 0xFF).arg((value >> 8) & 0xFF).arg(value & 0xFF);
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(value >> 24)
+        .arg((value >> 16) & 0xFF)
+        .arg((value >> 8) & 0xFF)
+        .arg(value & 0xFF);
 }
 
 void reviewIpSuite(const ParGenValues &values, QList<Warning> &warnings)
@@ -53,30 +57,35 @@ void reviewIpSuite(const ParGenValues &values, QList<Warning> &warnings)
     // A mask is ones followed by zeros: its complement plus one is a power of two.
     const quint32 hosts = ~*netmask;
     if ((hosts & (hosts + 1)) != 0) {
-        warnings << Warning{namesOf(mask), QStringLiteral("the subnet mask %1 is not contiguous (ones, then zeros)")
-                                               .arg(dotted(*netmask))};
+        warnings << Warning{
+            namesOf(mask),
+            QStringLiteral("the subnet mask %1 is not contiguous (ones, then zeros)").arg(dotted(*netmask))};
         return;
     }
     const quint32 network = *own & *netmask;
     const quint32 broadcast = network | hosts;
     // A /31 or /32 subnet has no network or broadcast address to avoid.
     if (hosts > 1 && *own == network)
-        warnings << Warning{namesOf(address),
-                            QStringLiteral("%1 is the network address of its subnet, not a device's").arg(dotted(*own))};
+        warnings << Warning{
+            namesOf(address),
+            QStringLiteral("%1 is the network address of its subnet, not a device's").arg(dotted(*own))};
     else if (hosts > 1 && *own == broadcast)
-        warnings << Warning{namesOf(address),
-                            QStringLiteral("%1 is the broadcast address of its subnet, not a device's").arg(dotted(*own))};
+        warnings << Warning{
+            namesOf(address),
+            QStringLiteral("%1 is the broadcast address of its subnet, not a device's").arg(dotted(*own))};
     if (!values.gatewayEnabled)
         return;
     const std::optional<quint32> router = addressOf(values, gateway);
     if (!router)
         return;
     if (*router == *own)
-        warnings << Warning{namesOf(gateway), QStringLiteral("the gateway %1 is the device's own address").arg(dotted(*router))};
+        warnings << Warning{namesOf(gateway),
+                            QStringLiteral("the gateway %1 is the device's own address").arg(dotted(*router))};
     else if ((*router & *netmask) != network)
-        warnings << Warning{namesOf(gateway), QStringLiteral("the gateway %1 lies outside the subnet %2/%3")
-                                                  .arg(dotted(*router), dotted(network))
-                                                  .arg(32 - qPopulationCount(hosts))};
+        warnings << Warning{namesOf(gateway),
+                            QStringLiteral("the gateway %1 lies outside the subnet %2/%3")
+                                .arg(dotted(*router), dotted(network))
+                                .arg(32 - qPopulationCount(hosts))};
 }
 
 void reviewCyclicData(const ParGenValues &values, QList<Warning> &warnings)
@@ -90,14 +99,15 @@ void reviewCyclicData(const ParGenValues &values, QList<Warning> &warnings)
     for (const auto &direction : directions) {
         const std::optional<qint32> bytes = NumberText::parse(values.*direction.field);
         if (bytes && *bytes > 0 && *bytes + statusBytesPerFrame > frameDataLimit)
-            warnings << Warning{{ParGenDocument::elementOf(direction.field).name},
-                                QStringLiteral("%1 %2 bytes and %3 status bytes exceed the %4 bytes of a PROFINET frame "
-                                               "(at most %5 data bytes)")
-                                    .arg(*bytes)
-                                    .arg(QLatin1String(direction.direction))
-                                    .arg(statusBytesPerFrame)
-                                    .arg(frameDataLimit)
-                                    .arg(frameDataLimit - statusBytesPerFrame)};
+            warnings << Warning{
+                {ParGenDocument::elementOf(direction.field).name},
+                QStringLiteral("%1 %2 bytes and %3 status bytes exceed the %4 bytes of a PROFINET frame "
+                               "(at most %5 data bytes)")
+                    .arg(*bytes)
+                    .arg(QLatin1String(direction.direction))
+                    .arg(statusBytesPerFrame)
+                    .arg(frameDataLimit)
+                    .arg(frameDataLimit - statusBytesPerFrame)};
     }
 }
 

@@ -105,9 +105,9 @@ const QStringList &serialList()
 
 const QStringList &baudList()
 {
-    static const QStringList list = {QStringLiteral("1200"),   QStringLiteral("2400"),   QStringLiteral("4800"),
-                                     QStringLiteral("9600"),   QStringLiteral("19200"),  QStringLiteral("38400"),
-                                     QStringLiteral("57600"),  QStringLiteral("115200"), QStringLiteral("230400"),
+    static const QStringList list = {QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
+                                     QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
+                                     QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400"),
                                      QStringLiteral("460800")};
     return list;
 }

@@ -1,11 +1,11 @@
 #include "UParGen.h"
 
 #include "StationNameEdit.h"
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
 #include "common/XmlValues.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 
 #include <QCheckBox>
@@ -86,8 +86,7 @@ TFParGen::Layout TFParGen::layoutFor(bool profinetExpanded, bool modbusExpanded)
     Layout layout{};
     layout.profinetHeight = profinetExpanded ? bytesOutTop + editHeight + groupBottomMargin : collapsedHeight;
     layout.modbusTop = profinetTop + layout.profinetHeight + groupGap;
-    layout.modbusHeight =
-        modbusExpanded ? readInputRegistersTop + checkBoxHeight + groupBottomMargin : collapsedHeight;
+    layout.modbusHeight = modbusExpanded ? readInputRegistersTop + checkBoxHeight + groupBottomMargin : collapsedHeight;
     const int modbusBottom = layout.modbusTop + layout.modbusHeight;
     layout.buttonsTop = modbusBottom + buttonsGap;
     layout.clientHeight = modbusBottom + clientBottomMargin;
@@ -169,8 +168,8 @@ void TFParGen::createModbusGroup()
     QWidget *g = GB_Modbus_Slave;
 
     L_ModSlave_Serial = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Serial"), 16, 24);
-    CB_Serial_Modbus_Slave = addList(g, QStringLiteral("CB_Serial_Modbus_Slave"), 82, 21,
-                                     ParGenDocument::serialList(), &V::serial);
+    CB_Serial_Modbus_Slave =
+        addList(g, QStringLiteral("CB_Serial_Modbus_Slave"), 82, 21, ParGenDocument::serialList(), &V::serial);
     L_ModSlave_Baud = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Baud"), 16, 58);
     addList(g, QStringLiteral("CB_Baud_Modbus_Slave"), 82, 55, ParGenDocument::baudList(), &V::baudRate);
     L_ModSlave_Par = DialogLook::addLabel(g, QStringLiteral("L_ModSlave_Par"), 16, 92);
@@ -239,7 +238,8 @@ void TFParGen::addAddressRow(QWidget *parent, const QString &role, int top,
     }
     // The dots between the octets stand 3 pixels lower than the fields.
     for (int i = 0; i < 3; ++i) {
-        QLabel *dot = DialogLook::addLabel(parent, QStringLiteral("dot_%1%2").arg(role).arg(i + 1), dotLefts[i], top + 3);
+        QLabel *dot =
+            DialogLook::addLabel(parent, QStringLiteral("dot_%1%2").arg(role).arg(i + 1), dotLefts[i], top + 3);
         DialogLook::setLabelText(dot, QStringLiteral("."));
     }
 }

@@ -11,8 +11,9 @@ Configurator::Configurator(const QString &appDir)
     , m_launcher(createSystemLauncher())
 {
     m_mainWindow = std::make_unique<TFTalveroneFirmWare>(
-        m_context, TFTalveroneFirmWare::Services{m_prompter, [] { return VersionCheck::Check_Version(); },
-                                                 m_echoClient.get(), m_launcher.get()});
+        m_context,
+        TFTalveroneFirmWare::Services{m_prompter, [] { return VersionCheck::Check_Version(); }, m_echoClient.get(),
+                                      m_launcher.get()});
 }
 
 Configurator::~Configurator() = default;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "context/AppContext.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 
 #include <QString>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "UNew_Project.h"
 
 #include "Configurations.h"
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 
 #include <QLabel>

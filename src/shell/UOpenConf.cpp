@@ -1,8 +1,8 @@
 #include "UOpenConf.h"
 
 #include "Configurations.h"
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 
 #include <QLabel>

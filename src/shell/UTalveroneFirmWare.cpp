@@ -1,11 +1,8 @@
 #include "UTalveroneFirmWare.h"
 
-#include "UNew_Project.h"
 #include "Configurations.h"
+#include "UNew_Project.h"
 #include "UOpenConf.h"
-#include "lang/StringIds.h"
-#include "options/WebEndpoints.h"
-#include "context/AppContext.h"
 #include "common/BusyCursor.h"
 #include "common/DialogLook.h"
 #include "common/Identity.h"
@@ -13,10 +10,13 @@
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "common/TextLabel.h"
+#include "context/AppContext.h"
 #include "gsdml/UProfinetFileName.h"
 #include "image/BankFile.h"
+#include "lang/StringIds.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
+#include "options/WebEndpoints.h"
 #include "params/UParGen.h"
 #include "update/ProgramLauncher.h"
 #include "update/UBootTCP.h"
@@ -121,9 +121,8 @@ void TFTalveroneFirmWare::createControls()
     LL_Update->setObjectName(QStringLiteral("LL_Update"));
     LL_Update->setGeometry(208, 19, 294, 17);
     LL_Update->hide();
-    connect(LL_Update, &QLabel::linkActivated, this, [this](const QString &target) {
-        m_prompter.openUrl(QUrl(target, QUrl::StrictMode));
-    });
+    connect(LL_Update, &QLabel::linkActivated, this,
+            [this](const QString &target) { m_prompter.openUrl(QUrl(target, QUrl::StrictMode)); });
 
     const QColor yellow = ImageButton::yellow();
     const QColor skyBlue = ImageButton::skyBlue();
@@ -179,8 +178,7 @@ void TFTalveroneFirmWare::createControls()
 namespace {
 
 // The dialog in `slot`, made by `make` the first time.
-template <typename Dialog, typename Make>
-Dialog *madeOnce(Dialog *&slot, Make make)
+template <typename Dialog, typename Make> Dialog *madeOnce(Dialog *&slot, Make make)
 {
     if (!slot)
         slot = make();
@@ -238,7 +236,7 @@ QList<QDialog *> TFTalveroneFirmWare::dialogs()
 {
     QList<QDialog *> list;
     for (QDialog *dialog : std::initializer_list<QDialog *>{newProject(), openConf(), about(), parGen(), bootTcp(),
-                                                             profinetFileName(), softOptions()}) {
+                                                            profinetFileName(), softOptions()}) {
         if (dialog)
             list.append(dialog);
     }
@@ -269,8 +267,10 @@ void TFTalveroneFirmWare::Set_Lang()
 void TFTalveroneFirmWare::setConfigurationLines()
 {
     const bool active = m_context.hasActiveConfiguration();
-    DialogLook::setLabelText(L_Name_Conf, m_context.text(active ? Str::OpenedConfiguration : Str::NoConfigurationOpened));
-    DialogLook::setLabelText(L_Name_Conf_L2, active ? m_context.configurationName() : m_context.text(Str::UseStep1ToOpenOrCreate));
+    DialogLook::setLabelText(L_Name_Conf,
+                             m_context.text(active ? Str::OpenedConfiguration : Str::NoConfigurationOpened));
+    DialogLook::setLabelText(L_Name_Conf_L2,
+                             active ? m_context.configurationName() : m_context.text(Str::UseStep1ToOpenOrCreate));
 }
 
 void TFTalveroneFirmWare::Change_Language()
@@ -388,10 +388,7 @@ void TFTalveroneFirmWare::Timer_UpdateTimer()
     Timer_Update->start();
 }
 
-void TFTalveroneFirmWare::L_NorvaneClick()
-{
-    m_prompter.openUrl(WebEndpoints::homePage());
-}
+void TFTalveroneFirmWare::L_NorvaneClick() { m_prompter.openUrl(WebEndpoints::homePage()); }
 
 bool TFTalveroneFirmWare::Save_Setting()
 {

@@ -14,8 +14,8 @@ struct EchoState
     };
 
     Kind kind = Kind::Waiting;
-    int bytes = 0;  // bytes of the reply's ICMP message
-    QString error;  // the system's text, when failed
+    int bytes = 0; // bytes of the reply's ICMP message
+    QString error; // the system's text, when failed
 };
 
 // Sends ICMP echo requests to IPv4 addresses and reports their replies without

@@ -3,15 +3,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-InputBlocker::InputBlocker()
-{
-    QCoreApplication::instance()->installEventFilter(this);
-}
+InputBlocker::InputBlocker() { QCoreApplication::instance()->installEventFilter(this); }
 
-InputBlocker::~InputBlocker()
-{
-    QCoreApplication::instance()->removeEventFilter(this);
-}
+InputBlocker::~InputBlocker() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool InputBlocker::isUserInput(QEvent::Type type)
 {

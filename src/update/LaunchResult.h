@@ -6,5 +6,5 @@
 enum class LaunchResult {
     NotStarted, // missing, not executable or refused by the system
     Ended,
-    TimedOut,   // still running when the wait was given up; it goes on running
+    TimedOut, // still running when the wait was given up; it goes on running
 };

@@ -23,8 +23,7 @@ void pauseProcessingEvents(int ms)
 PingTest::PingTest(EchoClient &client, PingLimits limits)
     : m_client(client)
     , m_limits(limits)
-{
-}
+{ }
 
 std::optional<int> PingTest::messageOf(Outcome outcome)
 {

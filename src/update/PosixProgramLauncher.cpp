@@ -26,8 +26,7 @@ std::unique_ptr<ProgramLauncher> createSystemLauncher(int waitLimit)
 PosixProgramLauncher::PosixProgramLauncher(int waitLimit, int pollInterval)
     : m_waitLimit(waitLimit)
     , m_pollInterval(pollInterval)
-{
-}
+{ }
 
 PosixProgramLauncher::~PosixProgramLauncher()
 {
@@ -53,8 +52,9 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     if (isWindowsExecutable(program)) {
         executable = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (executable.isEmpty())
-            return {Result::NotStarted, QStringLiteral("It is a Windows program, and Wine, which runs Windows "
-                                                       "programs here, was not found on the PATH.")};
+            return {Result::NotStarted,
+                    QStringLiteral("It is a Windows program, and Wine, which runs Windows "
+                                   "programs here, was not found on the PATH.")};
         arguments = QStringList{program} + parameters.arguments(&PosixProgramLauncher::winePath);
     }
 

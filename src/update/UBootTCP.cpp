@@ -3,11 +3,11 @@
 #include "IpAddress.h"
 #include "ProgramLauncher.h"
 #include "UpdateCommand.h"
-#include "context/AppContext.h"
 #include "common/BusyCursor.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "context/AppContext.h"
 #include "lang/StringIds.h"
 
 #include <QCheckBox>
@@ -119,8 +119,10 @@ void TFBootTCP::Set_Lang()
     Btn_Cancel->setText(c.text(Str::UpdateCancel));
     Btn_Next->setText(c.text(Str::UpdateNext));
     DialogLook::setLabelText(L_Options, c.text(Str::UpdateDeviceOptions));
-    const std::pair<QCheckBox *, int> options[] = {
-        {CB_Firmware, Str::OptionFirmware}, {CB_Read_Firm, Str::OptionReadFirmware}, {CB_Conf, Str::OptionProject}, {CB_Read_Conf, Str::OptionReadProject}};
+    const std::pair<QCheckBox *, int> options[] = {{CB_Firmware, Str::OptionFirmware},
+                                                   {CB_Read_Firm, Str::OptionReadFirmware},
+                                                   {CB_Conf, Str::OptionProject},
+                                                   {CB_Read_Conf, Str::OptionReadProject}};
     for (const auto &[option, index] : options) {
         option->setText(c.text(index));
         option->adjustSize();

@@ -26,6 +26,6 @@ QString program(const QString &appDir);
 // and the two image paths with native separators; as one text, the parts
 // separated by a blank and the paths between double quotes.
 ProgramParameters parameters(const QString &address, const Options &options, const QString &masterDir,
-                   const QString &bankPath);
+                             const QString &bankPath);
 
 } // namespace UpdateCommand

@@ -2,10 +2,13 @@
 
 #include "common/Win32Error.h"
 
+// <windows.h> first: the other Windows headers need its definitions.
+// clang-format off
 #include <winsock2.h>
 #include <windows.h>
 #include <iphlpapi.h>
 #include <icmpapi.h>
+// clang-format on
 
 #include <vector>
 
@@ -37,8 +40,7 @@ struct Win32IcmpEcho::Request
 Win32IcmpEcho::Win32IcmpEcho(unsigned long replyTimeout)
     : m_replyTimeout(replyTimeout)
     , m_icmp(INVALID_HANDLE_VALUE)
-{
-}
+{ }
 
 Win32IcmpEcho::~Win32IcmpEcho()
 {
@@ -68,9 +70,9 @@ std::wstring Win32IcmpEcho::send(std::uint32_t address, const std::string &data)
     // status block.
     request->replies.assign(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + 64, 0);
 
-    const DWORD result = IcmpSendEcho2(m_icmp, request->event, nullptr, nullptr, htonl(address),
-                                       request->data.data(), WORD(request->data.size()), nullptr,
-                                       request->replies.data(), DWORD(request->replies.size()), m_replyTimeout);
+    const DWORD result = IcmpSendEcho2(m_icmp, request->event, nullptr, nullptr, htonl(address), request->data.data(),
+                                       WORD(request->data.size()), nullptr, request->replies.data(),
+                                       DWORD(request->replies.size()), m_replyTimeout);
     if (result == 0) {
         const DWORD error = GetLastError();
         if (error != ERROR_IO_PENDING)

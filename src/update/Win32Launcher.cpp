@@ -2,8 +2,11 @@
 
 #include "common/Win32Error.h"
 
+// <windows.h> first: the other Windows headers need its definitions.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 namespace Win32Launcher {
 
@@ -13,7 +16,9 @@ namespace {
 struct Handle
 {
     HANDLE value = nullptr;
-    explicit Handle(HANDLE h) : value(h) {}
+    explicit Handle(HANDLE h)
+        : value(h)
+    { }
     Handle(const Handle &) = delete;
     Handle &operator=(const Handle &) = delete;
     ~Handle()

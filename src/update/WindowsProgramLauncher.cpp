@@ -13,18 +13,16 @@ class WindowsProgramLauncher final : public ProgramLauncher
 public:
     explicit WindowsProgramLauncher(int waitLimit)
         : m_waitLimit(waitLimit)
-    {
-    }
+    { }
 
     Outcome run(const QString &program, const ProgramParameters &parameters, Window window) override
     {
         const InputBlocker blocker;
         Win32Launcher::Limits limits;
         limits.wait = static_cast<unsigned long>(m_waitLimit);
-        const Win32Launcher::Outcome outcome =
-            Win32Launcher::startAndWait(QDir::toNativeSeparators(program).toStdWString(),
-                                        parameters.text().toStdWString(), window == Window::Normal, limits,
-                                        [] { QCoreApplication::processEvents(); });
+        const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(
+            QDir::toNativeSeparators(program).toStdWString(), parameters.text().toStdWString(),
+            window == Window::Normal, limits, [] { QCoreApplication::processEvents(); });
         return {outcome.result, QString::fromStdWString(outcome.error)};
     }
 

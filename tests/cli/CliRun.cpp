@@ -18,10 +18,7 @@ QStringList CliRun::outLines() const
     return lines;
 }
 
-QString CliRun::message() const
-{
-    return err.endsWith(u'\n') ? err.chopped(1) : err;
-}
+QString CliRun::message() const { return err.endsWith(u'\n') ? err.chopped(1) : err; }
 
 QString cliProgram() { return QStringLiteral(TALVERO_CLI); }
 
@@ -60,10 +57,7 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QP
     return run;
 }
 
-CliRun runCli(const TestAppDir &app, const QStringList &arguments)
-{
-    return runCli(app, arguments, QByteArray());
-}
+CliRun runCli(const TestAppDir &app, const QStringList &arguments) { return runCli(app, arguments, QByteArray()); }
 
 CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteArray &input, const QString &outputFile)
 {

@@ -21,7 +21,6 @@ private slots:
     void environmentNamingAMissingFolder();
 };
 
-
 void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder_data()
 {
     QTest::addColumn<bool>("portable");
@@ -54,8 +53,8 @@ void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder()
     if (commandLine)
         arguments << QStringLiteral("--app-dir") << root.filePath(QStringLiteral("cmd"));
 
-    const CliRun run = runProgram(copy.program, arguments << QStringLiteral("new") << QStringLiteral("Line 7"),
-                                  copy.environment);
+    const CliRun run =
+        runProgram(copy.program, arguments << QStringLiteral("new") << QStringLiteral("Line 7"), copy.environment);
 
     const QMap<QString, QString> folders{{QStringLiteral("bin"), copy.bin},
                                          {QStringLiteral("data"), copy.userDataFolder()},
@@ -78,8 +77,9 @@ void tst_CliAppFolder::installedCopyAddsTheShippedLanguages()
     ProgramCopy copy(root, cliProgram(), false);
     copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
 
-    const CliRun run = runProgram(copy.program, {QStringLiteral("strings"), QStringLiteral("--language"),
-                                                 QStringLiteral("Deutsch")}, copy.environment);
+    const CliRun run =
+        runProgram(copy.program, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch")},
+                   copy.environment);
 
     QCOMPARE(run.status, 0);
     QVERIFY(run.outLines().contains(QStringLiteral("12\tHilfe")));

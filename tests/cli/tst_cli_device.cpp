@@ -87,7 +87,8 @@ void tst_CliDevice::checkVersion()
     TestAppDir app;
     StandInUpdateServer server;
     server.setReply(status, reply);
-    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
+    const CliRun run =
+        runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.outLines(), lines);
     QVERIFY(run.err.isEmpty());
@@ -95,8 +96,9 @@ void tst_CliDevice::checkVersion()
     QCOMPARE(server.requests[0].path, QStringLiteral("/home/download/GetversionSW.asp"));
     QCOMPARE(server.requests[0].query.toString(), QStringLiteral("nomesw=CX40215"));
 
-    const CliRun json = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"),
-                                     serverAddress(server), QStringLiteral("--json")});
+    const CliRun json = runCli(
+        app,
+        {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server), QStringLiteral("--json")});
     QCOMPARE(json.status, 0);
     const QJsonObject answer = QJsonDocument::fromJson(json.outBytes).object();
     QCOMPARE(answer.value("newer").toBool(), lines.size() == 2);
@@ -126,11 +128,11 @@ void tst_CliDevice::checkVersionCouldNotAsk()
     StandInUpdateServer server;
     server.setReply(status, reply);
     server.setSilent(status < 0);
-    const QString address = status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort())
-                                        : serverAddress(server);
+    const QString address =
+        status == 0 ? QStringLiteral("http://127.0.0.1:%1").arg(closedLoopbackPort()) : serverAddress(server);
     for (const QStringList &extra : {QStringList{}, QStringList{QStringLiteral("--json")}}) {
-        const CliRun run = runCli(app, QStringList{QStringLiteral("check-version"), QStringLiteral("--server"), address}
-                                           + extra);
+        const CliRun run =
+            runCli(app, QStringList{QStringLiteral("check-version"), QStringLiteral("--server"), address} + extra);
         QCOMPARE(run.status, 1);
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.message() == "The update server could not be asked: " + reason + '.', qPrintable(run.err));
@@ -151,7 +153,8 @@ void tst_CliDevice::checkVersionInTheSettingsLanguage()
     app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR66 = Keine neue Version\r\n");
     StandInUpdateServer server;
     server.setReply(200, "VER. 1.207");
-    const CliRun run = runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
+    const CliRun run =
+        runCli(app, {QStringLiteral("check-version"), QStringLiteral("--server"), serverAddress(server)});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.out, QStringLiteral("Keine neue Version\n"));
     QCOMPARE(server.requests.size(), 1);
@@ -176,10 +179,11 @@ void tst_CliDevice::updateDryRun()
     QFETCH(QString, tokens);
     TestAppDir app;
     createPlant(app);
-    const CliRun run = runCli(app, QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"),
-                                               QStringLiteral("192.168.0.10"), QStringLiteral("--skip-ping"),
-                                               QStringLiteral("--dry-run")}
-                                       + options);
+    const CliRun run =
+        runCli(app,
+               QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("192.168.0.10"),
+                           QStringLiteral("--skip-ping"), QStringLiteral("--dry-run")}
+                   + options);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(run.outLines(),
@@ -211,15 +215,16 @@ void tst_CliDevice::updateStartsTheUpdater()
     const QString image = QStringLiteral("%1/PROJECTS/%2/bin/bank.bin").arg(app, configuration);
     QVERIFY(QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(app, configuration)));
     root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/PROJECTS/qx/bin/bank.bin")), "another image");
-    const QString updater = root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/TCP_40215_Update.exe")),
-                                       "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments.txt\"\n"
-                                       "for last in \"$@\"; do :; done\n"
-                                       "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n");
+    const QString updater =
+        root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/TCP_40215_Update.exe")),
+                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments.txt\"\n"
+                   "for last in \"$@\"; do :; done\n"
+                   "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n");
     QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
-    const CliRun run = runCliBare({QStringLiteral("--app-dir"), app, QStringLiteral("update"), configuration,
-                                   QStringLiteral("--ip"), QStringLiteral("10.0.0.7"), QStringLiteral("--skip-ping"),
-                                   QStringLiteral("--no-read-project")});
+    const CliRun run =
+        runCliBare({QStringLiteral("--app-dir"), app, QStringLiteral("update"), configuration, QStringLiteral("--ip"),
+                    QStringLiteral("10.0.0.7"), QStringLiteral("--skip-ping"), QStringLiteral("--no-read-project")});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
@@ -250,11 +255,11 @@ void tst_CliDevice::updateStartsAWindowsUpdaterThroughWine()
     const CliRun run = runCli(app, update);
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QString windowsApp = PosixProgramLauncher::winePath(app.path());
-    QCOMPARE(WineStandIn::record(app.path()).filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
-             (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
-                          "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
-                          "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant A\\bin\\bank.bin"),
-                          "image=2048 bytes"}));
+    QCOMPARE(
+        WineStandIn::record(app.path()).filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
+        (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
+                     "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
+                     "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant A\\bin\\bank.bin"), "image=2048 bytes"}));
 
     // The same with a search path that holds no Wine.
     const QByteArray path = qgetenv("PATH");
@@ -273,8 +278,9 @@ void tst_CliDevice::updatePingsFirst()
 {
     TestAppDir app;
     createPlant(app);
-    const CliRun run = runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
-                                    QStringLiteral("--dry-run")});
+    const CliRun run = runCli(app,
+                              {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1"),
+                               QStringLiteral("--dry-run")});
 #ifdef Q_OS_UNIX
     if (PosixEchoClient::availableSocketKind() == PosixEchoClient::SocketKind::None) {
         // No ICMP socket for this process: the ping cannot even be sent.
@@ -284,9 +290,10 @@ void tst_CliDevice::updatePingsFirst()
     }
 #endif
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.outLines(),
-             (QStringList{"Device Found!", QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
-                          expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
+    QCOMPARE(
+        run.outLines(),
+        (QStringList{"Device Found!", QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
+                     expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
 }
 
 void tst_CliDevice::updateRefusals_data()
@@ -301,17 +308,16 @@ void tst_CliDevice::updateRefusals_data()
                                  << false;
     QTest::newRow("octet too large") << plant << "192.168.0.256" << QByteArray() << true
                                      << "Error!!! Check the Ip Address" << false;
-    QTest::newRow("more than an address") << plant << "10.0.0.7 \"x y\"" << QByteArray() << true
-                                          << "Error!!! Check the Ip Address" << false;
+    QTest::newRow("more than an address")
+        << plant << "10.0.0.7 \"x y\"" << QByteArray() << true << "Error!!! Check the Ip Address" << false;
     QTest::newRow("host name") << plant << "localhost" << QByteArray() << true << "Error!!! Check the Ip Address"
                                << false;
     QTest::newRow("malformed document") << plant << "10.0.0.7" << QByteArray("<Par_Gen><PROFINET_IP1>") << true
                                         << QDir::toNativeSeparators("Plant A/ParGen.xml: ") << false;
     QTest::newRow("updater missing") << plant << "10.0.0.7" << QByteArray() << false
-                                     << QDir::toNativeSeparators("/TCP_40215_Update.exe could not be started.")
-                                     << true;
-    QTest::newRow("no such configuration") << "Plant B" << "10.0.0.7" << QByteArray() << true
-                                           << "Error! Project not Valid" << false;
+                                     << QDir::toNativeSeparators("/TCP_40215_Update.exe could not be started.") << true;
+    QTest::newRow("no such configuration") << "Plant B"
+                                           << "10.0.0.7" << QByteArray() << true << "Error! Project not Valid" << false;
 }
 
 void tst_CliDevice::updateRefusals()
@@ -326,7 +332,8 @@ void tst_CliDevice::updateRefusals()
     createPlant(app);
     if (!document.isEmpty())
         app.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"), document);
-    QStringList arguments{QStringLiteral("update"), name, QStringLiteral("--ip"), address, QStringLiteral("--skip-ping")};
+    QStringList arguments{QStringLiteral("update"), name, QStringLiteral("--ip"), address,
+                          QStringLiteral("--skip-ping")};
     if (dryRun)
         arguments << QStringLiteral("--dry-run");
     const CliRun run = runCli(app, arguments);
@@ -356,7 +363,7 @@ void tst_CliDevice::wholeWorkflow()
     const QStringList shown = cli({"show", "Line 7"}).outLines();
     QCOMPARE(shown.size(), 23);
     for (const char *line : {"PROFINET_IP4=10", "PROFINET_NAME_STA=gw-line7", "MODBUS_SLAVE_BAUDRATE=4",
-                                "MODBUS_SLAVE_PARITY=2", "MODBUS_SLAVE_NB_IN=20", "MODBUS_SLAVE_NB_OUT=10"})
+                             "MODBUS_SLAVE_PARITY=2", "MODBUS_SLAVE_NB_IN=20", "MODBUS_SLAVE_NB_OUT=10"})
         QVERIFY2(shown.contains(QString::fromLatin1(line)), line);
 
     const CliRun gsdml = cli({"gsdml", "Line 7", "--date", "20240305"});
@@ -374,7 +381,8 @@ void tst_CliDevice::wholeWorkflow()
     QVERIFY(fields.contains(QStringLiteral("  18  Parity          2")));
     QVERIFY(fields.contains(QStringLiteral("  40  IP_Address      192.168.0.10")));
     QVERIFY(fields.contains(QStringLiteral(" 680  Station_Name    \"gw-line7\"")));
-    QVERIFY(fields.contains(QStringLiteral("Checksum: stored %1, computed %1: right").arg(fields.value(22).section(u' ', -1))));
+    QVERIFY(fields.contains(
+        QStringLiteral("Checksum: stored %1, computed %1: right").arg(fields.value(22).section(u' ', -1))));
 
     const CliRun update = cli({"update", "Line 7", "--ip", "192.168.0.10", "--skip-ping", "--dry-run"});
     QCOMPARE(update.status, 0);

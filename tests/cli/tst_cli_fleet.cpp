@@ -86,12 +86,12 @@ void tst_CliFleet::exportWritesOneRowEach()
     const CliRun all = runCli(app, {QStringLiteral("export")});
     QCOMPARE(all.status, 0);
     QVERIFY(all.err.isEmpty());
-    QCOMPARE(all.out.split(QStringLiteral("\r\n")),
-             (QStringList{header(),
-                          "a never saved,192,168,0,5,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,7,0,0,10,1",
-                          "b line,192,168,0,20,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,4,0,0,10,1",
-                          "c,192,168,0,5,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,7,0,0,10,0",
-                          ""}));
+    QCOMPARE(
+        all.out.split(QStringLiteral("\r\n")),
+        (QStringList{header(),
+                     "a never saved,192,168,0,5,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,7,0,0,10,1",
+                     "b line,192,168,0,20,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,4,0,0,10,1",
+                     "c,192,168,0,5,255,255,255,0,192,168,0,1,0,34964,devicename1,512,512,0,7,0,0,10,0", ""}));
 
     const CliRun named = runCli(app, {QStringLiteral("export"), QStringLiteral("c"), QStringLiteral("b line")});
     QCOMPARE(named.status, 0);
@@ -123,8 +123,8 @@ void tst_CliFleet::exportRefusals_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no such configuration") << QStringList{"Plant A", "Plant B"}
-                                           << "Error! Project not Valid: there is no configuration \"Plant B\".";
+    QTest::newRow("no such configuration")
+        << QStringList{"Plant A", "Plant B"} << "Error! Project not Valid: there is no configuration \"Plant B\".";
     QTest::newRow("a malformed document") << QStringList{} << "ParGen.xml: ";
 }
 
@@ -148,8 +148,9 @@ void tst_CliFleet::importThenExportGivesTheSameCsv()
 {
     TestAppDir source;
     createWith(source, QStringLiteral("Line 1"), cleanValues);
-    createWith(source, QStringLiteral("Line 2"), {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2",
-                                                  "PROFINET_NAME_STA=gw a=b", "MODBUS_SLAVE_READ_INPUT_REG=0"});
+    createWith(source, QStringLiteral("Line 2"),
+               {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2", "PROFINET_NAME_STA=gw a=b",
+                "MODBUS_SLAVE_READ_INPUT_REG=0"});
     createWith(source, QStringLiteral("Zeile 3 \u00e4"), {"MODBUS_SLAVE_NB_IN=1439", "PROFINET_IP1=010"});
     const CliRun exported = runCli(source, {QStringLiteral("export")});
     QCOMPARE(exported.status, 0);
@@ -159,9 +160,10 @@ void tst_CliFleet::importThenExportGivesTheSameCsv()
     const CliRun imported = runCli(target, {QStringLiteral("import"), csv});
     QCOMPARE(imported.status, 0);
     QVERIFY2(imported.err.isEmpty(), qPrintable(imported.err));
-    QCOMPARE(imported.outLines(), (QStringList{shownPath(target, "PROJECTS/Line 1/ParGen.xml"),
-                                                shownPath(target, "PROJECTS/Line 2/ParGen.xml"),
-                                                shownPath(target, QStringLiteral("PROJECTS/Zeile 3 \u00e4/ParGen.xml"))}));
+    QCOMPARE(
+        imported.outLines(),
+        (QStringList{shownPath(target, "PROJECTS/Line 1/ParGen.xml"), shownPath(target, "PROJECTS/Line 2/ParGen.xml"),
+                     shownPath(target, QStringLiteral("PROJECTS/Zeile 3 \u00e4/ParGen.xml"))}));
     QVERIFY(QDir(target.filePath(QStringLiteral("PROJECTS/Line 2/bin"))).exists());
     QCOMPARE(runCli(target, {QStringLiteral("export")}).outBytes, exported.outBytes);
     // The documents themselves are what the dialog would write.
@@ -174,8 +176,9 @@ void tst_CliFleet::importChangesOnlyItsColumns()
     TestAppDir app;
     createWith(app, plant, {"PROFINET_IP4=20", "MODBUS_SLAVE_IDDEVICE=7"});
     // LF line ends, a byte-order mark, columns in another order, and a quoted name.
-    app.write(QStringLiteral("edit.csv"), "\xEF\xBB\xBFMODBUS_SLAVE_BAUDRATE,configuration,PROFINET_NAME_STA\n"
-                                          "19200,\"Plant A\",gw-a\n9,Plant B,gw-b\n");
+    app.write(QStringLiteral("edit.csv"),
+              "\xEF\xBB\xBFMODBUS_SLAVE_BAUDRATE,configuration,PROFINET_NAME_STA\n"
+              "19200,\"Plant A\",gw-a\n9,Plant B,gw-b\n");
     const CliRun run = runCli(app, {QStringLiteral("import"), app.filePath(QStringLiteral("edit.csv"))});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
@@ -199,11 +202,12 @@ void tst_CliFleet::importFromStandardInput()
     QCOMPARE(run.status, 0);
     QCOMPARE(ParGenDocument::fromXml(app.read(parGen))->ip4, QStringLiteral("9"));
 
-    const CliRun refused = runCli(app, {QStringLiteral("import"), QStringLiteral("-")},
-                                  "configuration,PROFINET_IP4\r\nPlant A,300\r\n");
+    const CliRun refused =
+        runCli(app, {QStringLiteral("import"), QStringLiteral("-")}, "configuration,PROFINET_IP4\r\nPlant A,300\r\n");
     QCOMPARE(refused.status, 1);
-    QCOMPARE(refused.message(),
-             QStringLiteral("standard input line 2 (Plant A): Error PROFINET!! IP Address 4 must be between 0 and 255"));
+    QCOMPARE(
+        refused.message(),
+        QStringLiteral("standard input line 2 (Plant A): Error PROFINET!! IP Address 4 must be between 0 and 255"));
 }
 
 void tst_CliFleet::importDryRunWritesNothing()
@@ -212,8 +216,8 @@ void tst_CliFleet::importDryRunWritesNothing()
     createWith(app, plant, {});
     const QMap<QString, QByteArray> before = projectFiles(app);
     app.write(QStringLiteral("edit.csv"), "configuration,PROFINET_IP4\nPlant A,9\nPlant B,10\n");
-    const CliRun run = runCli(app, {QStringLiteral("import"), app.filePath(QStringLiteral("edit.csv")),
-                                    QStringLiteral("--dry-run")});
+    const CliRun run =
+        runCli(app, {QStringLiteral("import"), app.filePath(QStringLiteral("edit.csv")), QStringLiteral("--dry-run")});
     QCOMPARE(run.status, 0);
     QCOMPARE(run.outLines().size(), 2);
     QCOMPARE(projectFiles(app), before);
@@ -227,27 +231,35 @@ void tst_CliFleet::importRefusals_data()
     QTest::newRow("a later row fails") << head + "Plant A,9,0\r\nPlant B,7,1\r\nPlant C,8,EVEN\r\nPlant D,8,4\r\n"
                                        << "line 5 (Plant D): MODBUS_SLAVE_PARITY cannot hold \"4\": it takes NONE, "
                                           "ODD, EVEN or 0 to 2.";
-    QTest::newRow("a check of the dialog") << head + "Plant B,256,0\r\n"
-                                           << "line 2 (Plant B): Error PROFINET!! IP Address 4 must be between 0 and 255";
+    QTest::newRow("a check of the dialog")
+        << head + "Plant B,256,0\r\n"
+        << "line 2 (Plant B): Error PROFINET!! IP Address 4 must be between 0 and 255";
     QTest::newRow("lines counted in quotes") << head + "\"Plant\nB\",9,0\r\nPlant C,9,9\r\n"
                                              << "line 4 (Plant C): MODBUS_SLAVE_PARITY cannot hold \"9\"";
     QTest::newRow("a port other than 34964") << QByteArray("configuration,PROFINET_PORT\nPlant B,2000\n")
                                              << "line 2 (Plant B): PROFINET_PORT cannot be set: it is always 34964.";
-    QTest::newRow("an empty name") << head + ",9,0\r\n" << "line 2 (): Error! Name Project is not valid";
-    QTest::newRow("a name leaving PROJECTS") << head + "../x,9,0\r\n" << "line 2 (../x): Error! Name project is not valid";
+    QTest::newRow("an empty name") << head + ",9,0\r\n"
+                                   << "line 2 (): Error! Name Project is not valid";
+    QTest::newRow("a name leaving PROJECTS") << head + "../x,9,0\r\n"
+                                             << "line 2 (../x): Error! Name project is not valid";
     QTest::newRow("a configuration twice") << head + "Plant B,9,0\r\nPlant B,9,0\r\n"
                                            << "line 3 (Plant B): the configuration has a row already.";
-    QTest::newRow("too few fields") << head + "Plant B,9\r\n" << "line 2 (Plant B): 2 fields where the header has 3.";
+    QTest::newRow("too few fields") << head + "Plant B,9\r\n"
+                                    << "line 2 (Plant B): 2 fields where the header has 3.";
     QTest::newRow("no header") << QByteArray("Plant B,9,0\r\n") << "line 1: the header has no column \"configuration\"";
     QTest::newRow("an empty file") << QByteArray() << "line 1: the header has no column \"configuration\"";
     QTest::newRow("an unknown column") << QByteArray("configuration,PROFINET_IP5\r\n")
                                        << "line 1: PROFINET_IP5 is no element of the parameter document.";
     QTest::newRow("a column twice") << QByteArray("configuration,PROFINET_IP4,PROFINET_IP4\r\n")
                                     << "line 1: PROFINET_IP4 is named twice.";
-    QTest::newRow("an open quote") << head + "\"Plant B,9,0\r\n" << "line 2: a quote is never closed";
-    QTest::newRow("text after a quote") << head + "\"Plant\"B,9,0\r\n" << "line 2: text after a closing quote";
-    QTest::newRow("not UTF-8") << head + "Pl\xE4nt,9,0\r\n" << "line 1: the file is not UTF-8 text";
-    QTest::newRow("a malformed document") << head + "Broken,9,0\r\n" << "line 2 (Broken): ";
+    QTest::newRow("an open quote") << head + "\"Plant B,9,0\r\n"
+                                   << "line 2: a quote is never closed";
+    QTest::newRow("text after a quote") << head + "\"Plant\"B,9,0\r\n"
+                                        << "line 2: text after a closing quote";
+    QTest::newRow("not UTF-8") << head + "Pl\xE4nt,9,0\r\n"
+                               << "line 1: the file is not UTF-8 text";
+    QTest::newRow("a malformed document") << head + "Broken,9,0\r\n"
+                                          << "line 2 (Broken): ";
 }
 
 void tst_CliFleet::importRefusals()
@@ -276,8 +288,9 @@ void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
     // A file where the folder of a new configuration would go: it passes every
     // check and fails only when the folder is made.
     app.write(QStringLiteral("PROJECTS/Blocked"), "a file, not a configuration");
-    const QString file = app.write(QStringLiteral("edit.csv"), "configuration,PROFINET_IP4\nNew one,1\nPlant A,9\n"
-                                                               "Blocked,3\n");
+    const QString file = app.write(QStringLiteral("edit.csv"),
+                                   "configuration,PROFINET_IP4\nNew one,1\nPlant A,9\n"
+                                   "Blocked,3\n");
     const CliRun run = runCli(app, {QStringLiteral("import"), file});
     QCOMPARE(run.status, 1);
     const QString refusal = QDir::toNativeSeparators(file) + " line 4 (Blocked): Error! Name project is not valid: ";
@@ -295,12 +308,19 @@ void tst_CliFleet::checkWarnings_data()
     QTest::newRow("clean at every limit")
         << QStringList{"PROFINET_NAME_STA=" + QString(63, u'a') + u'.' + QString(63, u'b') + u'.' + QString(63, u'c')
                            + u'.' + QString(48, u'd'),
-                       "MODBUS_SLAVE_NB_IN=1434", "MODBUS_SLAVE_NB_OUT=1434", "PROFINET_SM4=252", "PROFINET_IP4=2",
-                       "PROFINET_EN_GAT=1", "PROFINET_GAT4=1", "MODBUS_SLAVE_PARITY=2", "MODBUS_SLAVE_STOPBITS=0"}
+                       "MODBUS_SLAVE_NB_IN=1434",
+                       "MODBUS_SLAVE_NB_OUT=1434",
+                       "PROFINET_SM4=252",
+                       "PROFINET_IP4=2",
+                       "PROFINET_EN_GAT=1",
+                       "PROFINET_GAT4=1",
+                       "MODBUS_SLAVE_PARITY=2",
+                       "MODBUS_SLAVE_STOPBITS=0"}
         << QStringList{};
     QTest::newRow("upper case") << QStringList{"PROFINET_NAME_STA=Gw-1"}
-                                << QStringList{"PROFINET_NAME_STA: not a valid PROFINET name of station: it holds \"G\"; "
-                                               "labels take only a-z, 0-9 and \"-\""};
+                                << QStringList{
+                                       "PROFINET_NAME_STA: not a valid PROFINET name of station: it holds \"G\"; "
+                                       "labels take only a-z, 0-9 and \"-\""};
     const QString station = QStringLiteral("PROFINET_NAME_STA: not a valid PROFINET name of station: ");
     QTest::newRow("underscore") << QStringList{"PROFINET_NAME_STA=gw_1"}
                                 << QStringList{station + "it holds \"_\"; labels take only a-z, 0-9 and \"-\""};
@@ -311,42 +331,49 @@ void tst_CliFleet::checkWarnings_data()
     QTest::newRow("a label of 64") << QStringList{"PROFINET_NAME_STA=a." + QString(64, u'x')}
                                    << QStringList{station + "the label \"" + QString(64, u'x')
                                                   + "\" has 64 characters, more than 63"};
-    QTest::newRow("dot at the end") << QStringList{"PROFINET_NAME_STA=gw."}
-                                    << QStringList{station + "it has an empty label (a \".\" at an end or two in a row)"};
+    QTest::newRow("dot at the end") << QStringList{
+        "PROFINET_NAME_STA=gw."} << QStringList{station + "it has an empty label (a \".\" at an end or two in a row)"};
     QTest::newRow("hyphen first") << QStringList{"PROFINET_NAME_STA=a.-b"}
                                   << QStringList{station + "the label \"-b\" begins or ends with \"-\""};
     QTest::newRow("hyphen last") << QStringList{"PROFINET_NAME_STA=gw-"}
                                  << QStringList{station + "the label \"gw-\" begins or ends with \"-\""};
     QTest::newRow("a port name") << QStringList{"PROFINET_NAME_STA=port-001"}
-                                 << QStringList{station + "a name beginning \"port-\" and three digits is kept for ports"};
+                                 << QStringList{station
+                                                + "a name beginning \"port-\" and three digits is kept for ports"};
     QTest::newRow("a long port name") << QStringList{"PROFINET_NAME_STA=port-001-00002.plant"}
-                                      << QStringList{station + "a name beginning \"port-\" and three digits is kept for ports"};
+                                      << QStringList{station
+                                                     + "a name beginning \"port-\" and three digits is kept for ports"};
     QTest::newRow("port with letters is a name") << QStringList{"PROFINET_NAME_STA=port-abc"} << QStringList{};
     QTest::newRow("an address") << QStringList{"PROFINET_NAME_STA=192.168.0.999"}
                                 << QStringList{station + "it is shaped like an IPv4 address"};
     QTest::newRow("five numbers are a name") << QStringList{"PROFINET_NAME_STA=1.2.3.4.5"} << QStringList{};
     QTest::newRow("a mask with a hole") << QStringList{"PROFINET_SM3=0", "PROFINET_SM4=255"}
-                                        << QStringList{"PROFINET_SM1,PROFINET_SM2,PROFINET_SM3,PROFINET_SM4: the subnet "
-                                                       "mask 255.255.0.255 is not contiguous (ones, then zeros)"};
+                                        << QStringList{
+                                               "PROFINET_SM1,PROFINET_SM2,PROFINET_SM3,PROFINET_SM4: the subnet "
+                                               "mask 255.255.0.255 is not contiguous (ones, then zeros)"};
     const QString address = QStringLiteral("PROFINET_IP1,PROFINET_IP2,PROFINET_IP3,PROFINET_IP4: ");
     QTest::newRow("the network address") << QStringList{"PROFINET_IP4=0"}
-                                         << QStringList{address + "192.168.0.0 is the network address of its subnet, "
-                                                                  "not a device's"};
+                                         << QStringList{address
+                                                        + "192.168.0.0 is the network address of its subnet, "
+                                                          "not a device's"};
     QTest::newRow("the broadcast address") << QStringList{"PROFINET_SM4=240", "PROFINET_IP4=15"}
-                                           << QStringList{address + "192.168.0.15 is the broadcast address of its "
-                                                                    "subnet, not a device's"};
+                                           << QStringList{address
+                                                          + "192.168.0.15 is the broadcast address of its "
+                                                            "subnet, not a device's"};
     QTest::newRow("a /31 has no broadcast") << QStringList{"PROFINET_SM4=254", "PROFINET_IP4=1"} << QStringList{};
     const QString gateway = QStringLiteral("PROFINET_GAT1,PROFINET_GAT2,PROFINET_GAT3,PROFINET_GAT4: ");
     QTest::newRow("gateway outside") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT3=1"}
-                                     << QStringList{gateway + "the gateway 192.168.1.1 lies outside the subnet "
-                                                              "192.168.0.0/24"};
-    QTest::newRow("gateway is the device") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=5"}
-                                           << QStringList{gateway + "the gateway 192.168.0.5 is the device's own address"};
+                                     << QStringList{gateway
+                                                    + "the gateway 192.168.1.1 lies outside the subnet "
+                                                      "192.168.0.0/24"};
+    QTest::newRow("gateway is the device")
+        << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=5"}
+        << QStringList{gateway + "the gateway 192.168.0.5 is the device's own address"};
     QTest::newRow("gateway unused") << QStringList{"PROFINET_GAT3=1", "PROFINET_GAT4=999"} << QStringList{};
     const QString frame = QStringLiteral("bytes and 6 status bytes exceed the 1440 bytes of a PROFINET frame (at most "
                                          "1434 data bytes)");
-    QTest::newRow("output data too long") << QStringList{"MODBUS_SLAVE_NB_IN=1435"}
-                                          << QStringList{"MODBUS_SLAVE_NB_IN: 1435 output " + frame};
+    QTest::newRow("output data too long")
+        << QStringList{"MODBUS_SLAVE_NB_IN=1435"} << QStringList{"MODBUS_SLAVE_NB_IN: 1435 output " + frame};
     QTest::newRow("both too long") << QStringList{"MODBUS_SLAVE_NB_IN=1439", "MODBUS_SLAVE_NB_OUT=1439"}
                                    << QStringList{"MODBUS_SLAVE_NB_IN: 1439 output " + frame,
                                                   "MODBUS_SLAVE_NB_OUT: 1439 input " + frame};
@@ -356,11 +383,14 @@ void tst_CliFleet::checkWarnings_data()
                                                             "without parity"};
     QTest::newRow("the dialog would refuse") << QStringList{"MODBUS_SLAVE_IDDEVICE=0", "PROFINET_IP4=0"}
                                              << QStringList{"Error Modbus Slave!! ID Device must be between 1 and 247",
-                                                            address + "192.168.0.0 is the network address of its "
-                                                                      "subnet, not a device's"};
-    QTest::newRow("several at once") << QStringList{"PROFINET_NAME_STA=Gw", "MODBUS_SLAVE_STOPBITS=0", "PROFINET_IP4=255"}
-                                     << QStringList{address + "192.168.0.255 is the broadcast address of its subnet, "
-                                                              "not a device's",
+                                                            address
+                                                                + "192.168.0.0 is the network address of its "
+                                                                  "subnet, not a device's"};
+    QTest::newRow("several at once") << QStringList{"PROFINET_NAME_STA=Gw", "MODBUS_SLAVE_STOPBITS=0",
+                                                    "PROFINET_IP4=255"}
+                                     << QStringList{address
+                                                        + "192.168.0.255 is the broadcast address of its subnet, "
+                                                          "not a device's",
                                                     station + "it holds \"G\"; labels take only a-z, 0-9 and \"-\"",
                                                     "MODBUS_SLAVE_PARITY,MODBUS_SLAVE_STOPBITS: no parity with one "
                                                     "stop bit: a Modbus serial line asks for two stop bits without "
@@ -417,8 +447,8 @@ void tst_CliFleet::checkRefusals_data()
     QTest::newRow("nothing named") << QStringList{} << 2 << "name the configurations or give --all, not both";
     QTest::newRow("names and --all") << QStringList{"Plant A", "--all"} << 2
                                      << "name the configurations or give --all, not both";
-    QTest::newRow("no such configuration") << QStringList{"Plant B", "Plant A"} << 1
-                                           << "Error! Project not Valid: there is no configuration \"Plant B\".";
+    QTest::newRow("no such configuration")
+        << QStringList{"Plant B", "Plant A"} << 1 << "Error! Project not Valid: there is no configuration \"Plant B\".";
     QTest::newRow("malformed document") << QStringList{"Broken", "Plant A"} << 1 << "ParGen.xml: ";
 }
 

@@ -51,18 +51,19 @@ const QByteArray oldBank = "the image of the previous run";
 
 void createPlant(const TestAppDir &app) { app.mkpath(QStringLiteral("PROJECTS/Plant A/bin")); }
 
-const QByteArray fullDocument = "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
-                                "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>10</PROFINET_IP4>"
-                                "<PROFINET_SM1>255</PROFINET_SM1><PROFINET_SM2>255</PROFINET_SM2>"
-                                "<PROFINET_SM3>255</PROFINET_SM3><PROFINET_SM4>0</PROFINET_SM4>"
-                                "<PROFINET_GAT1>192</PROFINET_GAT1><PROFINET_GAT2>168</PROFINET_GAT2>"
-                                "<PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>"
-                                "<PROFINET_EN_GAT>1</PROFINET_EN_GAT><PROFINET_NAME_STA>abc</PROFINET_NAME_STA>"
-                                "<MODBUS_SLAVE_NB_IN>20</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>10</MODBUS_SLAVE_NB_OUT>"
-                                "<MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL><MODBUS_SLAVE_BAUDRATE>4</MODBUS_SLAVE_BAUDRATE>"
-                                "<MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE>"
-                                "<MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>"
-                                "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>";
+const QByteArray fullDocument =
+    "<Par_Gen><PROFINET_IP1>192</PROFINET_IP1><PROFINET_IP2>168</PROFINET_IP2>"
+    "<PROFINET_IP3>0</PROFINET_IP3><PROFINET_IP4>10</PROFINET_IP4>"
+    "<PROFINET_SM1>255</PROFINET_SM1><PROFINET_SM2>255</PROFINET_SM2>"
+    "<PROFINET_SM3>255</PROFINET_SM3><PROFINET_SM4>0</PROFINET_SM4>"
+    "<PROFINET_GAT1>192</PROFINET_GAT1><PROFINET_GAT2>168</PROFINET_GAT2>"
+    "<PROFINET_GAT3>0</PROFINET_GAT3><PROFINET_GAT4>1</PROFINET_GAT4>"
+    "<PROFINET_EN_GAT>1</PROFINET_EN_GAT><PROFINET_NAME_STA>abc</PROFINET_NAME_STA>"
+    "<MODBUS_SLAVE_NB_IN>20</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>10</MODBUS_SLAVE_NB_OUT>"
+    "<MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL><MODBUS_SLAVE_BAUDRATE>4</MODBUS_SLAVE_BAUDRATE>"
+    "<MODBUS_SLAVE_PARITY>2</MODBUS_SLAVE_PARITY><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE>"
+    "<MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>"
+    "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>";
 
 QString builtImage(const TestAppDir &app)
 {
@@ -156,9 +157,9 @@ void tst_CliOutputs::imageOfSeveral_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("all") << QStringList{"--all"} << 0 << QStringList{"Plant A", "Plant B"} << QString();
     QTest::newRow("named") << QStringList{"Plant B"} << 0 << QStringList{"Plant B"} << QString();
-    QTest::newRow("one unknown, the others done") << QStringList{"Plant C", "Plant B", "Plant A"} << 1
-                                                  << QStringList{"Plant B", "Plant A"}
-                                                  << "Error! Project not Valid: there is no configuration \"Plant C\".";
+    QTest::newRow("one unknown, the others done")
+        << QStringList{"Plant C", "Plant B", "Plant A"} << 1 << QStringList{"Plant B", "Plant A"}
+        << "Error! Project not Valid: there is no configuration \"Plant C\".";
     QTest::newRow("none named") << QStringList{} << 2 << QStringList{} << "name the configurations or give --all";
     QTest::newRow("names and --all") << QStringList{"Plant A", "--all"} << 2 << QStringList{}
                                      << "name the configurations or give --all";
@@ -251,11 +252,16 @@ void tst_CliOutputs::inspectNoFile_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("linkTo"); // the name is a link to this, if any
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "none.bin" << "" << "No such file";
-    QTest::newRow("a folder") << "PROJECTS" << "" << "Is a folder";
+    QTest::newRow("missing") << "none.bin"
+                             << ""
+                             << "No such file";
+    QTest::newRow("a folder") << "PROJECTS"
+                              << ""
+                              << "Is a folder";
 #ifdef Q_OS_LINUX
     // Reports the size 0 and never ends.
-    QTest::newRow("endless device") << "zero.bin" << "/dev/zero"
+    QTest::newRow("endless device") << "zero.bin"
+                                    << "/dev/zero"
                                     << "more than 1048576 bytes, far too large for a configuration image.";
 #endif
 }
@@ -283,8 +289,8 @@ void tst_CliOutputs::inspectStandardInput_data()
     QTest::newRow("a sound image") << -1 << 0 << QString();
     QTest::newRow("nothing") << 0 << 1 << "standard input is not a sound configuration image.";
     QTest::newRow("the largest read") << 1024 * 1024 << 1 << "standard input is not a sound configuration image.";
-    QTest::newRow("one byte more") << 1024 * 1024 + 1 << 1
-                                   << "standard input: more than 1048576 bytes, far too large for a configuration image.";
+    QTest::newRow("one byte more") << 1024 * 1024
+            + 1 << 1 << "standard input: more than 1048576 bytes, far too large for a configuration image.";
 }
 
 void tst_CliOutputs::inspectStandardInput()
@@ -331,13 +337,14 @@ void tst_CliOutputs::gsdmlWritesTheFile_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
     const QString today = GsdmlFileName::fixedPart2(QDate::currentDate());
-    QTest::newRow("today, beside the configuration")
-        << QStringList{} << "PROJECTS/Plant A" << "GSDML-V2.31-Norvane-GX40215" + today;
+    QTest::newRow("today, beside the configuration") << QStringList{} << "PROJECTS/Plant A"
+                                                     << "GSDML-V2.31-Norvane-GX40215" + today;
     QTest::newRow("user part and date") << QStringList{"--user-part", "line2", "--date", "20240305"}
-                                        << "PROJECTS/Plant A" << "GSDML-V2.31-Norvane-GX40215_line2-20240305.xml";
-    QTest::newRow("user part with its underscore") << QStringList{"--user-part", "_line2", "--date", "20241225"}
-                                                   << "PROJECTS/Plant A"
-                                                   << "GSDML-V2.31-Norvane-GX40215_line2-20241225.xml";
+                                        << "PROJECTS/Plant A"
+                                        << "GSDML-V2.31-Norvane-GX40215_line2-20240305.xml";
+    QTest::newRow("user part with its underscore")
+        << QStringList{"--user-part", "_line2", "--date", "20241225"} << "PROJECTS/Plant A"
+        << "GSDML-V2.31-Norvane-GX40215_line2-20241225.xml";
     QTest::newRow("blank user part") << QStringList{"--user-part", "  ", "--date", "20240305"} << "PROJECTS/Plant A"
                                      << "GSDML-V2.31-Norvane-GX40215-20240305.xml";
     QTest::newRow("other folder") << QStringList{"--dir", "@/export", "--date", "20240305"} << "export"
@@ -385,10 +392,10 @@ void tst_CliOutputs::gsdmlRefusals_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("message");
-    QTest::newRow("separator in the user part") << plant << QStringList{"--user-part", "../x"}
-                                                << GsdmlFileName::userPartRefusal();
-    QTest::newRow("backslash in the user part") << plant << QStringList{"--user-part", "a\\b"}
-                                                << GsdmlFileName::userPartRefusal();
+    QTest::newRow("separator in the user part")
+        << plant << QStringList{"--user-part", "../x"} << GsdmlFileName::userPartRefusal();
+    QTest::newRow("backslash in the user part")
+        << plant << QStringList{"--user-part", "a\\b"} << GsdmlFileName::userPartRefusal();
     QTest::newRow("folder missing") << plant << QStringList{"--dir", "@/missing"}
                                     << QDir::toNativeSeparators("/missing/GSDML-V2.31-Norvane-GX40215");
     QTest::newRow("no such configuration") << "Plant B" << QStringList{} << "Error! Project not Valid";
@@ -412,7 +419,6 @@ void tst_CliOutputs::gsdmlRefusals()
     QCOMPARE(entries, QStringList{"PROJECTS"});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
 }
-
 
 void tst_CliOutputs::gsdmlSaysWhenItTakesDefaults_data()
 {
@@ -447,7 +453,8 @@ void tst_CliOutputs::gsdmlSaysWhenItTakesDefaults()
         QVERIFY(!app.exists(file));
     } else {
         QCOMPARE(run.status, 0);
-        QVERIFY(run.message().endsWith("; the GSDML file takes the default lengths (512) and name of station (gx40215)."));
+        QVERIFY(
+            run.message().endsWith("; the GSDML file takes the default lengths (512) and name of station (gx40215)."));
         QCOMPARE(run.out, shownPath(app, file) + '\n');
         QCOMPARE(app.read(file), GsdmlWriter::render(GsdmlWriter::Values()));
     }
@@ -461,18 +468,20 @@ void tst_CliOutputs::gsdmlOfSeveral()
     app.mkpath(QStringLiteral("PROJECTS/Plant B/bin"));
     app.write(QStringLiteral("PROJECTS/Plant B/ParGen.xml"), "<Par_Gen/>");
     const QString name = QStringLiteral("GSDML-V2.31-Norvane-GX40215-20240305.xml");
-    const CliRun run = runCli(app, {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--date"),
-                                    QStringLiteral("20240305")});
+    const CliRun run = runCli(
+        app, {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--date"), QStringLiteral("20240305")});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QCOMPARE(run.outLines(), (QStringList{shownPath(app, "PROJECTS/Plant A/" + name),
-                                          shownPath(app, "PROJECTS/Plant B/" + name)}));
-    QCOMPARE(app.read("PROJECTS/Plant A/" + name), GsdmlWriter::render(GsdmlWriter::Values{10, 20, QStringLiteral("abc")}));
+    QCOMPARE(run.outLines(),
+             (QStringList{shownPath(app, "PROJECTS/Plant A/" + name), shownPath(app, "PROJECTS/Plant B/" + name)}));
+    QCOMPARE(app.read("PROJECTS/Plant A/" + name),
+             GsdmlWriter::render(GsdmlWriter::Values{10, 20, QStringLiteral("abc")}));
     QCOMPARE(app.read("PROJECTS/Plant B/" + name), GsdmlWriter::render(GsdmlWriter::Values()));
 
     // One file name for all: one folder cannot take them.
-    const CliRun oneFolder = runCli(app, {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--dir"),
-                                          app.path(), QStringLiteral("--force")});
+    const CliRun oneFolder = runCli(app,
+                                    {QStringLiteral("gsdml"), QStringLiteral("--all"), QStringLiteral("--dir"),
+                                     app.path(), QStringLiteral("--force")});
     QCOMPARE(oneFolder.status, 2);
     QVERIFY(oneFolder.err.contains("--dir takes one configuration"));
 }

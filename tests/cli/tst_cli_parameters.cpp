@@ -1,6 +1,6 @@
 #include "CliRun.h"
-#include "params/ParGenDocument.h"
 #include "context/Settings.h"
+#include "params/ParGenDocument.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -67,26 +67,42 @@ void tst_CliParameters::helpOfTheToolAndEachCommand_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("synopsis");
-    QTest::newRow("new") << "new" << "new NAME";
-    QTest::newRow("list") << "list" << "list [--json]";
-    QTest::newRow("show") << "show" << "show NAME [--json]";
-    QTest::newRow("set") << "set" << "set NAME ELEMENT=VALUE...";
-    QTest::newRow("export") << "export" << "export [NAME...]";
-    QTest::newRow("import") << "import" << "import FILE|- [--dry-run]";
-    QTest::newRow("check") << "check" << "check NAME...|--all [--json]";
-    QTest::newRow("image") << "image" << "image NAME...|--all [--out FILE]";
-    QTest::newRow("inspect") << "inspect" << "inspect FILE|- [--json]";
-    QTest::newRow("gsdml") << "gsdml"
-                           << "gsdml NAME...|--all [--user-part TEXT] [--dir DIR] [--date YYYYMMDD] [--force] [--strict]";
-    QTest::newRow("check-version") << "check-version" << "check-version [--server URL] [--json]";
+    QTest::newRow("new") << "new"
+                         << "new NAME";
+    QTest::newRow("list") << "list"
+                          << "list [--json]";
+    QTest::newRow("show") << "show"
+                          << "show NAME [--json]";
+    QTest::newRow("set") << "set"
+                         << "set NAME ELEMENT=VALUE...";
+    QTest::newRow("export") << "export"
+                            << "export [NAME...]";
+    QTest::newRow("import") << "import"
+                            << "import FILE|- [--dry-run]";
+    QTest::newRow("check") << "check"
+                           << "check NAME...|--all [--json]";
+    QTest::newRow("image") << "image"
+                           << "image NAME...|--all [--out FILE]";
+    QTest::newRow("inspect") << "inspect"
+                             << "inspect FILE|- [--json]";
+    QTest::newRow("gsdml")
+        << "gsdml"
+        << "gsdml NAME...|--all [--user-part TEXT] [--dir DIR] [--date YYYYMMDD] [--force] [--strict]";
+    QTest::newRow("check-version") << "check-version"
+                                   << "check-version [--server URL] [--json]";
     QTest::newRow("update") << "update"
                             << "update NAME --ip ADDRESS [--no-firmware] [--no-read-firmware] [--no-project] "
                                "[--no-read-project] [--skip-ping] [--dry-run]";
-    QTest::newRow("strings") << "strings" << "strings [--language NAME] [--json]";
-    QTest::newRow("lang-template") << "lang-template" << "lang-template";
-    QTest::newRow("help") << "help" << "help [COMMAND]";
-    QTest::newRow("completion") << "completion" << "completion bash";
-    QTest::newRow("manual") << "manual" << "manual";
+    QTest::newRow("strings") << "strings"
+                             << "strings [--language NAME] [--json]";
+    QTest::newRow("lang-template") << "lang-template"
+                                   << "lang-template";
+    QTest::newRow("help") << "help"
+                          << "help [COMMAND]";
+    QTest::newRow("completion") << "completion"
+                                << "completion bash";
+    QTest::newRow("manual") << "manual"
+                            << "manual";
 }
 
 void tst_CliParameters::helpOfTheToolAndEachCommand()
@@ -174,18 +190,18 @@ void tst_CliParameters::usageErrors_data()
     QTest::newRow("name missing") << QStringList{"show"} << "usage: talvero-cli [--app-dir DIR] show NAME";
     QTest::newRow("one name too many") << QStringList{"new", "a", "b"} << "usage: talvero-cli [--app-dir DIR] new NAME";
     QTest::newRow("set without assignment") << QStringList{"set", "Plant A"} << "set NAME ELEMENT=VALUE...";
-    QTest::newRow("assignment without =") << QStringList{"set", "Plant A", "PROFINET_IP1"}
-                                          << "PROFINET_IP1 is no ELEMENT=VALUE assignment";
-    QTest::newRow("update without address") << QStringList{"update", "Plant A", "--dry-run"}
-                                            << "update needs --ip ADDRESS";
+    QTest::newRow("assignment without =")
+        << QStringList{"set", "Plant A", "PROFINET_IP1"} << "PROFINET_IP1 is no ELEMENT=VALUE assignment";
+    QTest::newRow("update without address")
+        << QStringList{"update", "Plant A", "--dry-run"} << "update needs --ip ADDRESS";
     QTest::newRow("option value missing") << QStringList{"image", "Plant A", "--out"} << "Missing value after '--out'";
     QTest::newRow("date of seven digits") << QStringList{"gsdml", "Plant A", "--date", "2024035"} << "--date takes";
     QTest::newRow("date of month 13") << QStringList{"gsdml", "Plant A", "--date", "20241301"} << "--date takes";
     QTest::newRow("date with dashes") << QStringList{"gsdml", "Plant A", "--date", "2024-03-05"} << "--date takes";
     QTest::newRow("server with a path") << QStringList{"check-version", "--server", "http://127.0.0.1:9/x"}
                                         << "--server takes";
-    QTest::newRow("server of another scheme") << QStringList{"check-version", "--server", "ftp://127.0.0.1"}
-                                              << "--server takes";
+    QTest::newRow("server of another scheme")
+        << QStringList{"check-version", "--server", "ftp://127.0.0.1"} << "--server takes";
 }
 
 void tst_CliParameters::usageErrors()
@@ -244,14 +260,21 @@ void tst_CliParameters::newRefusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty") << "" << "Error! Name Project is not valid";
-    QTest::newRow("exists") << "Plant A" << "Error! Name project is not valid because directory already exists";
-    QTest::newRow("path separator") << "Plant A/sub" << "Error! Name project is not valid";
-    QTest::newRow("parent folder") << ".." << "Error! Name project is not valid";
-    QTest::newRow("C0 control") << "Plant\u0001B" << "Error! Name project is not valid";
-    QTest::newRow("U+FFFE") << "Plant \uFFFE" << "Error! Name project is not valid";
+    QTest::newRow("empty") << ""
+                           << "Error! Name Project is not valid";
+    QTest::newRow("exists") << "Plant A"
+                            << "Error! Name project is not valid because directory already exists";
+    QTest::newRow("path separator") << "Plant A/sub"
+                                    << "Error! Name project is not valid";
+    QTest::newRow("parent folder") << ".."
+                                   << "Error! Name project is not valid";
+    QTest::newRow("C0 control") << "Plant\u0001B"
+                                << "Error! Name project is not valid";
+    QTest::newRow("U+FFFE") << "Plant \uFFFE"
+                            << "Error! Name project is not valid";
 #ifndef Q_OS_WIN
-    QTest::newRow("leading dot") << ".Plant B" << "Error! Name project is not valid";
+    QTest::newRow("leading dot") << ".Plant B"
+                                 << "Error! Name project is not valid";
 #endif
 }
 
@@ -319,23 +342,40 @@ void tst_CliParameters::showAsTheDialogLoads()
     createPlant(app);
     const CliRun run = runCli(app, {QStringLiteral("show"), plant});
     QCOMPARE(run.status, 0);
-    QCOMPARE(run.outLines(), (QStringList{
-                                 "PROFINET_IP1=192", "PROFINET_IP2=168", "PROFINET_IP3=0", "PROFINET_IP4=5",
-                                 "PROFINET_SM1=255", "PROFINET_SM2=255", "PROFINET_SM3=255", "PROFINET_SM4=0",
-                                 "PROFINET_GAT1=192", "PROFINET_GAT2=168", "PROFINET_GAT3=0", "PROFINET_GAT4=1",
-                                 "PROFINET_EN_GAT=0", "PROFINET_PORT=34964", "PROFINET_NAME_STA=devicename1",
-                                 "MODBUS_SLAVE_NB_IN=512", "MODBUS_SLAVE_NB_OUT=512", "MODBUS_SLAVE_SERIAL=0",
-                                 "MODBUS_SLAVE_BAUDRATE=7", "MODBUS_SLAVE_PARITY=0", "MODBUS_SLAVE_STOPBITS=0",
-                                 "MODBUS_SLAVE_IDDEVICE=10", "MODBUS_SLAVE_READ_INPUT_REG=1"}));
+    QCOMPARE(run.outLines(),
+             (QStringList{"PROFINET_IP1=192",
+                          "PROFINET_IP2=168",
+                          "PROFINET_IP3=0",
+                          "PROFINET_IP4=5",
+                          "PROFINET_SM1=255",
+                          "PROFINET_SM2=255",
+                          "PROFINET_SM3=255",
+                          "PROFINET_SM4=0",
+                          "PROFINET_GAT1=192",
+                          "PROFINET_GAT2=168",
+                          "PROFINET_GAT3=0",
+                          "PROFINET_GAT4=1",
+                          "PROFINET_EN_GAT=0",
+                          "PROFINET_PORT=34964",
+                          "PROFINET_NAME_STA=devicename1",
+                          "MODBUS_SLAVE_NB_IN=512",
+                          "MODBUS_SLAVE_NB_OUT=512",
+                          "MODBUS_SLAVE_SERIAL=0",
+                          "MODBUS_SLAVE_BAUDRATE=7",
+                          "MODBUS_SLAVE_PARITY=0",
+                          "MODBUS_SLAVE_STOPBITS=0",
+                          "MODBUS_SLAVE_IDDEVICE=10",
+                          "MODBUS_SLAVE_READ_INPUT_REG=1"}));
     QVERIFY(!app.exists(parGen));
 }
 
 void tst_CliParameters::showKeepsWhatTheDialogShows()
 {
     TestAppDir app;
-    app.write(parGen, "<Par_Gen><PROFINET_IP1>abc</PROFINET_IP1><PROFINET_PORT>2000</PROFINET_PORT>"
-                      "<MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE>"
-                      "<PROFINET_NAME_STA>A Name Longer Than Thirty-One Characters</PROFINET_NAME_STA></Par_Gen>");
+    app.write(parGen,
+              "<Par_Gen><PROFINET_IP1>abc</PROFINET_IP1><PROFINET_PORT>2000</PROFINET_PORT>"
+              "<MODBUS_SLAVE_BAUDRATE>12</MODBUS_SLAVE_BAUDRATE>"
+              "<PROFINET_NAME_STA>A Name Longer Than Thirty-One Characters</PROFINET_NAME_STA></Par_Gen>");
     const CliRun run = runCli(app, {QStringLiteral("show"), plant});
     QCOMPARE(run.status, 0);
     const QStringList lines = run.outLines();
@@ -354,10 +394,10 @@ void tst_CliParameters::showRefusals_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("message");
     QTest::newRow("malformed document") << "Plant A" << QByteArray("<Par_Gen><PROFINET_IP1>") << "ParGen.xml: ";
-    QTest::newRow("no such configuration") << "Plant B" << QByteArray()
-                                           << "Error! Project not Valid: there is no configuration \"Plant B\".";
-    QTest::newRow("name leaving PROJECTS") << "../PROJECTS/Plant A" << QByteArray()
-                                           << "Error! Project not Valid: there is no configuration";
+    QTest::newRow("no such configuration")
+        << "Plant B" << QByteArray() << "Error! Project not Valid: there is no configuration \"Plant B\".";
+    QTest::newRow("name leaving PROJECTS")
+        << "../PROJECTS/Plant A" << QByteArray() << "Error! Project not Valid: there is no configuration";
 }
 
 void tst_CliParameters::showRefusals()
@@ -379,12 +419,18 @@ void tst_CliParameters::showOutputSetsItBack_data()
 {
     QTest::addColumn<QString>("stationName");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("plain") << "gw-1" << "gw-1";
-    QTest::newRow("blanks") << " a  b " << "\\sa\\s\\sb\\s";
-    QTest::newRow("line breaks and tab") << "a\r\nb\tc" << "a\\r\\nb\\tc";
-    QTest::newRow("backslashes") << "\\s\\" << "\\\\s\\\\";
-    QTest::newRow("a control character") << QString("a") + QChar(0x7F) + "b" << "a\\x7Fb";
-    QTest::newRow("equals signs and quotes") << "a=b\"'" << "a=b\"'";
+    QTest::newRow("plain") << "gw-1"
+                           << "gw-1";
+    QTest::newRow("blanks") << " a  b "
+                            << "\\sa\\s\\sb\\s";
+    QTest::newRow("line breaks and tab") << "a\r\nb\tc"
+                                         << "a\\r\\nb\\tc";
+    QTest::newRow("backslashes") << "\\s\\"
+                                 << "\\\\s\\\\";
+    QTest::newRow("a control character") << QString("a") + QChar(0x7F) + "b"
+                                         << "a\\x7Fb";
+    QTest::newRow("equals signs and quotes") << "a=b\"'"
+                                             << "a=b\"'";
     QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
 }
 
@@ -445,21 +491,21 @@ void tst_CliParameters::setWritesValidDocuments_data()
                                            "MODBUS_SLAVE_NB_OUT=1439"}
                             << QStringList{"MODBUS_SLAVE_IDDEVICE=247", "MODBUS_SLAVE_NB_IN=1",
                                            "MODBUS_SLAVE_NB_OUT=1439"};
-    QTest::newRow("gateway unchecked while off") << QStringList{"PROFINET_GAT1=999"}
-                                                 << QStringList{"PROFINET_GAT1=999", "PROFINET_EN_GAT=0"};
+    QTest::newRow("gateway unchecked while off")
+        << QStringList{"PROFINET_GAT1=999"} << QStringList{"PROFINET_GAT1=999", "PROFINET_EN_GAT=0"};
     QTest::newRow("gateway on") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=254"}
                                 << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=254"};
-    QTest::newRow("flag cleared, name free") << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"}
-                                             << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"};
-    QTest::newRow("the fixed port as show prints it") << QStringList{"PROFINET_PORT=34964", "PROFINET_IP4=6"}
-                                                      << QStringList{"PROFINET_IP4=6"};
+    QTest::newRow("flag cleared, name free")
+        << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"}
+        << QStringList{"MODBUS_SLAVE_READ_INPUT_REG=0", "PROFINET_NAME_STA=gw a=b"};
+    QTest::newRow("the fixed port as show prints it")
+        << QStringList{"PROFINET_PORT=34964", "PROFINET_IP4=6"} << QStringList{"PROFINET_IP4=6"};
     QTest::newRow("escapes") << QStringList{"PROFINET_NAME_STA=a\\sb\\x41\\\\"}
                              << QStringList{"PROFINET_NAME_STA=a bA\\"};
-    QTest::newRow("later assignment wins") << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"}
-                                           << QStringList{"PROFINET_IP4=8"};
-    QTest::newRow("a fault corrected in the same call") << QStringList{"MODBUS_SLAVE_IDDEVICE=0",
-                                                                       "MODBUS_SLAVE_IDDEVICE=1"}
-                                                        << QStringList{"MODBUS_SLAVE_IDDEVICE=1"};
+    QTest::newRow("later assignment wins")
+        << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"} << QStringList{"PROFINET_IP4=8"};
+    QTest::newRow("a fault corrected in the same call")
+        << QStringList{"MODBUS_SLAVE_IDDEVICE=0", "MODBUS_SLAVE_IDDEVICE=1"} << QStringList{"MODBUS_SLAVE_IDDEVICE=1"};
 }
 
 void tst_CliParameters::setWritesValidDocuments()
@@ -501,10 +547,10 @@ void tst_CliParameters::setRefusals_data()
                                        << "PROFINET_NAME_STA: \"a\\qb\" holds a backslash that is none of the escapes";
     QTest::newRow("a short escape") << QStringList{"PROFINET_NAME_STA=a\\x4"}
                                     << "PROFINET_NAME_STA: \"a\\x4\" holds a backslash";
-    QTest::newRow("a backslash at the end") << QStringList{"PROFINET_NAME_STA=a\\"}
-                                            << "PROFINET_NAME_STA: \"a\\\" holds a backslash";
-    QTest::newRow("index past the list") << QStringList{"MODBUS_SLAVE_PARITY=3"}
-                                         << "MODBUS_SLAVE_PARITY cannot hold \"3\": it takes NONE, ODD, EVEN or 0 to 2.";
+    QTest::newRow("a backslash at the end")
+        << QStringList{"PROFINET_NAME_STA=a\\"} << "PROFINET_NAME_STA: \"a\\\" holds a backslash";
+    QTest::newRow("index past the list") << QStringList{
+        "MODBUS_SLAVE_PARITY=3"} << "MODBUS_SLAVE_PARITY cannot hold \"3\": it takes NONE, ODD, EVEN or 0 to 2.";
     QTest::newRow("no such baud rate") << QStringList{"MODBUS_SLAVE_BAUDRATE=19201"}
                                        << "MODBUS_SLAVE_BAUDRATE cannot hold \"19201\"";
     QTest::newRow("no such interface") << QStringList{"MODBUS_SLAVE_SERIAL=RS422"}
@@ -517,8 +563,9 @@ void tst_CliParameters::setRefusals_data()
                           << "Error PROFINET!! SUBNET Mask 4 must be between 0 and 255";
     QTest::newRow("gateway while on") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=256"}
                                       << "Error PROFINET!! GATEWAY IP 4 must be between 0 and 255";
-    QTest::newRow("two stop bits with parity") << QStringList{"MODBUS_SLAVE_STOPBITS=1", "MODBUS_SLAVE_PARITY=EVEN"}
-                                               << "Error Modbus Slave!! Two Stop Bits must be used only with None Parity";
+    QTest::newRow("two stop bits with parity")
+        << QStringList{"MODBUS_SLAVE_STOPBITS=1", "MODBUS_SLAVE_PARITY=EVEN"}
+        << "Error Modbus Slave!! Two Stop Bits must be used only with None Parity";
     QTest::newRow("slave address 248") << QStringList{"MODBUS_SLAVE_IDDEVICE=248"}
                                        << "Error Modbus Slave!! ID Device must be between 1 and 247";
     QTest::newRow("bytes in 0") << QStringList{"MODBUS_SLAVE_NB_IN=0"}
@@ -558,8 +605,9 @@ void tst_CliParameters::messagesInTheSettingsLanguage()
     settings.projectName = QStringLiteral("Elsewhere");
     const QByteArray settingsFile = SettingsFile::toXml(settings);
     app.write(QStringLiteral("Talvero.xml"), settingsFile);
-    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR44 = Fehler! Den Ordner gibt es schon\r\n"
-                                                      "STR177 = Fehler! Adresse 1 bis 247\r\n");
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
+              "STR44 = Fehler! Den Ordner gibt es schon\r\n"
+              "STR177 = Fehler! Adresse 1 bis 247\r\n");
 
     const CliRun exists = runCli(app, {QStringLiteral("new"), plant});
     QCOMPARE(exists.status, 1);

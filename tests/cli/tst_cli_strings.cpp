@@ -1,6 +1,6 @@
 #include "CliRun.h"
-#include "lang/DefaultStrings.h"
 #include "context/Settings.h"
+#include "lang/DefaultStrings.h"
 #include "support/TestApp.h"
 
 #include <QJsonArray>
@@ -33,14 +33,24 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("lines"); // some of the lines, in full
     const QStringList builtIn{"9\tNone Configuration Opened ", "12\tInformation", "13\tOptions", "2099\t "};
-    QTest::newRow("built-in texts") << "" << "" << "" << QByteArray() << builtIn;
-    QTest::newRow("language of the settings") << "Deutsch" << "" << "Deutsch.lng" << german
-                                              << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
-    QTest::newRow("language asked for") << "English" << "Deutsch" << "Deutsch.lng" << german
+    QTest::newRow("built-in texts") << ""
+                                    << ""
+                                    << "" << QByteArray() << builtIn;
+    QTest::newRow("language of the settings")
+        << "Deutsch"
+        << ""
+        << "Deutsch.lng" << german << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
+    QTest::newRow("language asked for") << "English"
+                                        << "Deutsch"
+                                        << "Deutsch.lng" << german
                                         << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
-    QTest::newRow("missing language, English file") << "" << "Klingon" << "English.lng"
-                                                    << QByteArray("STR12 = Info\r\n") << QStringList{"12\tInfo"};
-    QTest::newRow("name leaving the folder") << "" << "../LANGUAGE/Deutsch" << "Deutsch.lng" << german << builtIn;
+    QTest::newRow("missing language, English file")
+        << ""
+        << "Klingon"
+        << "English.lng" << QByteArray("STR12 = Info\r\n") << QStringList{"12\tInfo"};
+    QTest::newRow("name leaving the folder") << ""
+                                             << "../LANGUAGE/Deutsch"
+                                             << "Deutsch.lng" << german << builtIn;
 }
 
 void tst_CliStrings::stringsAsTheConfiguratorLoads()
@@ -74,8 +84,9 @@ void tst_CliStrings::stringsAsJson()
 {
     TestAppDir app;
     app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), german);
-    const CliRun run = runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch"),
-                                    QStringLiteral("--json")});
+    const CliRun run = runCli(
+        app,
+        {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch"), QStringLiteral("--json")});
     QCOMPARE(run.status, 0);
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(run.outBytes, &error);
@@ -100,12 +111,14 @@ void tst_CliStrings::langTemplateLoadsBackToTheSameTexts()
     QCOMPARE(lines.first(), QStringLiteral("STR0 = Begin"));
     QVERIFY(lines.contains(QStringLiteral("STR9 = ¶None Configuration Opened ¶")));
     QVERIFY(lines.contains(QStringLiteral("STR57 = ¶ / ¶")));
-    QVERIFY(lines.contains(QStringLiteral("STR1830 = Error Modbus Slave!! Two Stop Bits must be used only with None Parity")));
+    QVERIFY(lines.contains(
+        QStringLiteral("STR1830 = Error Modbus Slave!! Two Stop Bits must be used only with None Parity")));
 
     // One line of our own shows that the file is read at all.
     app.write(QStringLiteral("LANGUAGE/Template.lng"), run.outBytes + "STR5 = Marker\r\n");
     const CliRun builtIn = runCli(app, {QStringLiteral("strings")});
-    const CliRun loaded = runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Template")});
+    const CliRun loaded =
+        runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Template")});
     QCOMPARE(loaded.status, 0);
     QStringList expected = builtIn.outLines();
     QCOMPARE(expected.size(), 2100);

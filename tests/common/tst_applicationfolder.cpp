@@ -33,13 +33,27 @@ void tst_ApplicationFolder::choice_data()
     QTest::addColumn<QString>("environment");
     QTest::addColumn<QString>("marker"); // "file", "folder" or "" (none)
     QTest::addColumn<Source>("source");
-    QTest::newRow("portable copy") << "" << "" << "file" << Source::ProgramFolder;
-    QTest::newRow("installed copy") << "" << "" << "" << Source::UserData;
-    QTest::newRow("a folder is no marker") << "" << "" << "folder" << Source::UserData;
-    QTest::newRow("environment, installed") << "" << "/env" << "" << Source::Environment;
-    QTest::newRow("environment, portable") << "" << "/env" << "file" << Source::Environment;
-    QTest::newRow("command line, portable") << "/cmd" << "" << "file" << Source::CommandLine;
-    QTest::newRow("command line over environment") << "/cmd" << "/env" << "" << Source::CommandLine;
+    QTest::newRow("portable copy") << ""
+                                   << ""
+                                   << "file" << Source::ProgramFolder;
+    QTest::newRow("installed copy") << ""
+                                    << ""
+                                    << "" << Source::UserData;
+    QTest::newRow("a folder is no marker") << ""
+                                           << ""
+                                           << "folder" << Source::UserData;
+    QTest::newRow("environment, installed") << ""
+                                            << "/env"
+                                            << "" << Source::Environment;
+    QTest::newRow("environment, portable") << ""
+                                           << "/env"
+                                           << "file" << Source::Environment;
+    QTest::newRow("command line, portable") << "/cmd"
+                                            << ""
+                                            << "file" << Source::CommandLine;
+    QTest::newRow("command line over environment") << "/cmd"
+                                                   << "/env"
+                                                   << "" << Source::CommandLine;
 }
 
 void tst_ApplicationFolder::choice()
@@ -57,9 +71,9 @@ void tst_ApplicationFolder::choice()
     const ApplicationFolder::Choice chosen = ApplicationFolder::choose(commandLine, environment, program.path());
     QCOMPARE(chosen.source, source);
     const QMap<Source, QString> expected{{Source::CommandLine, commandLine},
-                                          {Source::Environment, environment},
-                                          {Source::ProgramFolder, program.path()},
-                                          {Source::UserData, ApplicationFolder::userDataFolder()}};
+                                         {Source::Environment, environment},
+                                         {Source::ProgramFolder, program.path()},
+                                         {Source::UserData, ApplicationFolder::userDataFolder()}};
     QCOMPARE(chosen.path, expected.value(source));
     QVERIFY(!chosen.path.isEmpty());
 }

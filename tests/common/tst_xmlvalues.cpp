@@ -74,9 +74,9 @@ void tst_XmlValues::eachValueOnItsOwn()
     QVERIFY(!values->text(QStringLiteral("B")));                                              // not plain text
     QCOMPARE(values->text(QStringLiteral("E")), std::optional<QString>(QString()));
     QCOMPARE(values->text(QStringLiteral("F")), std::optional<QString>(QStringLiteral("tu")));
-    QVERIFY(!values->text(QStringLiteral("a")));                                              // exact names
+    QVERIFY(!values->text(QStringLiteral("a"))); // exact names
     QVERIFY(values->flag(QStringLiteral("A")));
-    QVERIFY(!values->flag(QStringLiteral("G")));                                              // only exactly "1"
+    QVERIFY(!values->flag(QStringLiteral("G"))); // only exactly "1"
     QCOMPARE(values->text(QStringLiteral("S"), QStringLiteral("I")), std::optional<QString>(QStringLiteral("v")));
     QVERIFY(!values->text(QStringLiteral("S"), QStringLiteral("J")));
     QCOMPARE(values->textOr(QStringLiteral("missing"), QStringLiteral("dflt")), QStringLiteral("dflt"));
@@ -149,7 +149,7 @@ void tst_XmlValues::readsWhatADocumentTreeHolds()
         return;
     }
     const QDomNode root = tree.firstChild();
-    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("S"),
+    const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),   QStringLiteral("S"),
                             QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("x:A"), QStringLiteral("R")};
     for (const QString &name : names) {
         QCOMPARE(values->text(name), treeText(root.firstChildElement(name)));
@@ -229,17 +229,14 @@ void tst_XmlValues::dropsWhatXmlCannotHold_data()
     QTest::newRow("tab, CR, LF") << QStringLiteral("\t\r\nx") << QStringLiteral("\t\r\nx") << true;
     QTest::newRow("every other C0 control")
         << QStringLiteral("\u0000\u0001\u0008\u000B\u000C\u000E\u001Fx") << QStringLiteral("x") << false;
-    QTest::newRow("DEL and NEL are characters") << QStringLiteral("\u007F\u0085") << QStringLiteral("\u007F\u0085")
-                                                << true;
-    QTest::newRow("non-characters") << QStringLiteral("a\uFFFEb\uFFFFc\uFFFD") << QStringLiteral("abc\uFFFD")
-                                    << false;
+    QTest::newRow("DEL and NEL are characters")
+        << QStringLiteral("\u007F\u0085") << QStringLiteral("\u007F\u0085") << true;
+    QTest::newRow("non-characters") << QStringLiteral("a\uFFFEb\uFFFFc\uFFFD") << QStringLiteral("abc\uFFFD") << false;
     QTest::newRow("surrogate pair kept") << QStringLiteral("\U00010000\U0010FFFF")
                                          << QStringLiteral("\U00010000\U0010FFFF") << true;
-    QTest::newRow("unpaired surrogates")
-        << QString(QChar(0xDC00)) + "a" + QChar(0xD800) + QChar(0xD800) + QChar(0xDC00)
-        << QStringLiteral("a\U00010000") << false;
-    QTest::newRow("white space only with a CR") << QStringLiteral("\u00A0\r") << QStringLiteral("\u00A0\r")
-                                                << false;
+    QTest::newRow("unpaired surrogates") << QString(QChar(0xDC00)) + "a" + QChar(0xD800) + QChar(0xD800) + QChar(0xDC00)
+                                         << QStringLiteral("a\U00010000") << false;
+    QTest::newRow("white space only with a CR") << QStringLiteral("\u00A0\r") << QStringLiteral("\u00A0\r") << false;
 }
 
 void tst_XmlValues::dropsWhatXmlCannotHold()

@@ -88,7 +88,8 @@ void tst_Settings::defects_data()
     Settings noFlags = sample();
     noFlags.enableInternet = noFlags.enableJumpFieldTables = noFlags.doubleClickAutoSize = false;
     QByteArray withoutInternet = full;
-    withoutInternet.remove(full.indexOf("  <lastinternet>"), full.indexOf("</Conf_Settings>") - full.indexOf("  <lastinternet>"));
+    withoutInternet.remove(full.indexOf("  <lastinternet>"),
+                           full.indexOf("</Conf_Settings>") - full.indexOf("  <lastinternet>"));
     QTest::newRow("no lastinternet group") << withoutInternet << noFlags;
 
     Settings trueFlag = sample();

@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             FUZZ_CHECK(octet && *octet >= 0 && *octet <= 255);
         }
         QString again[4];
-        FUZZ_CHECK(Valid_IP(QStringList(std::begin(parts), std::end(parts)).join(u'.'), again[0], again[1],
-                            again[2], again[3]));
+        FUZZ_CHECK(Valid_IP(QStringList(std::begin(parts), std::end(parts)).join(u'.'), again[0], again[1], again[2],
+                            again[3]));
         for (int i = 0; i < 4; ++i)
             FUZZ_CHECK(again[i] == parts[i]);
     }

@@ -1,5 +1,5 @@
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
+#include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "gsdml/UProfinetFileName.h"
@@ -49,8 +49,7 @@ struct Fixture
     QString projectFile(const QString &name) const { return context.projectDir() + u'/' + name; }
 };
 
-template<typename T>
-T *child(QWidget *parent, const char *name)
+template <typename T> T *child(QWidget *parent, const char *name)
 {
     return TestUi::control<T>(parent, QLatin1String(name));
 }
@@ -284,8 +283,9 @@ void tst_GsdmlDialog::stepThreeFromTheMainWindow()
     });
     TestUi::click(child<ImageButton>(&window, "Btn_PROFINET_XML"));
 
-    const QStringList written = QDir(dir.filePath(QStringLiteral("PROJECTS/Plant A")))
-                                    .entryList({QStringLiteral("GSDML-V2.31-Norvane-GX40215_line2-*.xml")}, QDir::Files);
+    const QStringList written =
+        QDir(dir.filePath(QStringLiteral("PROJECTS/Plant A")))
+            .entryList({QStringLiteral("GSDML-V2.31-Norvane-GX40215_line2-*.xml")}, QDir::Files);
     QCOMPARE(written.size(), 1);
     QVERIFY(written.constFirst().contains(QRegularExpression(QStringLiteral("-[0-9]{8}\\.xml$"))));
     QCOMPARE(dir.read(QStringLiteral("PROJECTS/Plant A/") + written.constFirst()), referenceDocument());

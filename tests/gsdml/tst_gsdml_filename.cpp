@@ -28,8 +28,8 @@ void tst_GsdmlFileName::names_data()
     QTest::newRow("_line2") << "_line2" << march5 << "GSDML-V2.31-Norvane-GX40215_line2-20240305.xml";
     QTest::newRow("leading blank") << " line2" << march5 << "GSDML-V2.31-Norvane-GX40215_ line2-20240305.xml";
     QTest::newRow("trailing blank") << "line2 " << march5 << "GSDML-V2.31-Norvane-GX40215_line2 -20240305.xml";
-    QTest::newRow("blank before underscore") << " _line2" << march5
-                                             << "GSDML-V2.31-Norvane-GX40215_ _line2-20240305.xml";
+    QTest::newRow("blank before underscore")
+        << " _line2" << march5 << "GSDML-V2.31-Norvane-GX40215_ _line2-20240305.xml";
     QTest::newRow("dots stay in the name") << ".." << march5 << "GSDML-V2.31-Norvane-GX40215_..-20240305.xml";
     QTest::newRow("25 December") << "" << QDate(2024, 12, 25) << "GSDML-V2.31-Norvane-GX40215-20241225.xml";
     QTest::newRow("1 January") << "a" << QDate(2031, 1, 1) << "GSDML-V2.31-Norvane-GX40215_a-20310101.xml";

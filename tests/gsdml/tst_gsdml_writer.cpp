@@ -182,10 +182,11 @@ void tst_GsdmlWriter::insertedValues_data()
         << QByteArray(R"(ImplementationType="gw-line1" DNS_CompatibleName="gw-line1" FixedInSlots="0")")
         << QByteArray(R"(<Input> <DataItem DataType="OctetString" Length="20" TextId="IDT_Input"/> </Input>)")
         << QByteArray(R"(<Output><DataItem DataType="OctetString" Length="10" TextId="IDT_Output"/></Output>)");
-    QTest::newRow("zero and negative")
-        << Values{0, -7, QStringLiteral("s")}
-        << QByteArray(R"(ImplementationType="s" DNS_CompatibleName="s" FixedInSlots="0")")
-        << QByteArray(R"(Length="0" TextId="IDT_Input")") << QByteArray(R"(Length="-7" TextId="IDT_Output")");
+    QTest::newRow("zero and negative") << Values{0, -7, QStringLiteral("s")}
+                                       << QByteArray(
+                                              R"(ImplementationType="s" DNS_CompatibleName="s" FixedInSlots="0")")
+                                       << QByteArray(R"(Length="0" TextId="IDT_Input")")
+                                       << QByteArray(R"(Length="-7" TextId="IDT_Output")");
     QTest::newRow("placeholder-like name is not expanded")
         << Values{1, 2, QStringLiteral("@INPUT_LENGTH@")}
         << QByteArray(R"(ImplementationType="@INPUT_LENGTH@" DNS_CompatibleName="@INPUT_LENGTH@")")
@@ -229,7 +230,10 @@ void tst_GsdmlWriter::stationNameEscaping_data()
     row("greek", QStringLiteral(u"\u03A9"), "&#937;", QStringLiteral(u"\u03A9"));
     row("outside the BMP", QStringLiteral(u"\U0001F600"), "&#128512;", QStringLiteral(u"\U0001F600"));
     row("tab and line end", QStringLiteral("a\tb\r\nc"), "a&#9;b&#13;&#10;c", QStringLiteral("a\tb\r\nc"));
-    row("control character", QStringLiteral("a\x01" "b"), "a&#65533;b", QStringLiteral(u"a\uFFFDb"));
+    row("control character",
+        QStringLiteral("a\x01"
+                       "b"),
+        "a&#65533;b", QStringLiteral(u"a\uFFFDb"));
     row("lone surrogate", QString(QChar(0xD800)), "&#65533;", QStringLiteral(u"\uFFFD"));
 }
 
@@ -265,21 +269,20 @@ void tst_GsdmlWriter::loadParameters_data()
         << parGen("<MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>20</MODBUS_SLAVE_NB_OUT>"
                   "<PROFINET_NAME_STA>gw-line1</PROFINET_NAME_STA>")
         << Values{20, 10, QStringLiteral("gw-line1")};
-    QTest::newRow("not a number")
-        << parGen("<MODBUS_SLAVE_NB_IN>12</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>abc</MODBUS_SLAVE_NB_OUT>"
-                  "<PROFINET_NAME_STA>st</PROFINET_NAME_STA>")
-        << Values{512, 12, QStringLiteral("st")};
+    QTest::newRow("not a number") << parGen(
+        "<MODBUS_SLAVE_NB_IN>12</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>abc</MODBUS_SLAVE_NB_OUT>"
+        "<PROFINET_NAME_STA>st</PROFINET_NAME_STA>")
+                                  << Values{512, 12, QStringLiteral("st")};
     QTest::newRow("too large, blank, sign")
         << parGen("<MODBUS_SLAVE_NB_IN> -3</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>2147483648</MODBUS_SLAVE_NB_OUT>")
         << Values{512, -3, QStringLiteral("gx40215")};
-    QTest::newRow("empty elements")
-        << parGen("<MODBUS_SLAVE_NB_IN/><MODBUS_SLAVE_NB_OUT></MODBUS_SLAVE_NB_OUT><PROFINET_NAME_STA/>")
-        << Values{512, 512, QStringLiteral("gx40215")};
-    QTest::newRow("station name only")
-        << parGen("<PROFINET_NAME_STA>a&amp;b</PROFINET_NAME_STA>") << Values{512, 512, QStringLiteral("a&b")};
-    QTest::newRow("not well-formed")
-        << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN>")
-        << Values{512, 512, QStringLiteral("gx40215")};
+    QTest::newRow("empty elements") << parGen(
+        "<MODBUS_SLAVE_NB_IN/><MODBUS_SLAVE_NB_OUT></MODBUS_SLAVE_NB_OUT><PROFINET_NAME_STA/>")
+                                    << Values{512, 512, QStringLiteral("gx40215")};
+    QTest::newRow("station name only") << parGen("<PROFINET_NAME_STA>a&amp;b</PROFINET_NAME_STA>")
+                                       << Values{512, 512, QStringLiteral("a&b")};
+    QTest::newRow("not well-formed") << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN>")
+                                     << Values{512, 512, QStringLiteral("gx40215")};
 }
 
 void tst_GsdmlWriter::loadParameters()
@@ -300,10 +303,10 @@ void tst_GsdmlWriter::loadParameters()
 void tst_GsdmlWriter::writeFromParameterDocument()
 {
     TestAppDir dir;
-    const QString parGenPath = dir.write(
-        QStringLiteral("ParGen.xml"),
-        parGen("<MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>20</MODBUS_SLAVE_NB_OUT>"
-               "<PROFINET_NAME_STA>gw-line1</PROFINET_NAME_STA>"));
+    const QString parGenPath =
+        dir.write(QStringLiteral("ParGen.xml"),
+                  parGen("<MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT>20</MODBUS_SLAVE_NB_OUT>"
+                         "<PROFINET_NAME_STA>gw-line1</PROFINET_NAME_STA>"));
     const QString target = dir.filePath(QStringLiteral("out.xml"));
 
     const WriteResult result = GsdmlWriter::Write_GSDML(target, parGenPath);

@@ -151,14 +151,29 @@ void tst_BankImage::listsFieldsInOffsetOrder()
     for (const ImageFieldValue &field : fields)
         lines << QStringLiteral("%1 %2 %3").arg(field.offset).arg(field.name, field.value);
     const QStringList expected{
-        "0 Fixed_0 125000",      "12 Baud_Rate 19200",      "16 Data_Bits 8",
-        "18 Parity 2",           "20 Stop_Bits 2",          "24 ID_Device 3",
-        "40 IP_Address 192.168.0.10", "44 Subnet_Mask 255.255.255.0", "48 Gateway 192.168.0.1",
-        "52 Fixed_52 5000",      "54 Fixed_54 10001",       "56 Fixed_56 10001",
-        "58 Modbus_Options 1",   "60 Baud_Rate_2 19200",    "64 Data_Bits_2 8",
-        "66 Parity_2 2",         "68 Stop_Bits_2 2",        "96 Protocol_Flags 02 41 00 00",
-        "116 Bytes_In 20",       "120 Bytes_Out 10",        "131 Fixed_131 255",
-        "680 Station_Name \"abc\"", "2044 Checksum 2892",
+        "0 Fixed_0 125000",
+        "12 Baud_Rate 19200",
+        "16 Data_Bits 8",
+        "18 Parity 2",
+        "20 Stop_Bits 2",
+        "24 ID_Device 3",
+        "40 IP_Address 192.168.0.10",
+        "44 Subnet_Mask 255.255.255.0",
+        "48 Gateway 192.168.0.1",
+        "52 Fixed_52 5000",
+        "54 Fixed_54 10001",
+        "56 Fixed_56 10001",
+        "58 Modbus_Options 1",
+        "60 Baud_Rate_2 19200",
+        "64 Data_Bits_2 8",
+        "66 Parity_2 2",
+        "68 Stop_Bits_2 2",
+        "96 Protocol_Flags 02 41 00 00",
+        "116 Bytes_In 20",
+        "120 Bytes_Out 10",
+        "131 Fixed_131 255",
+        "680 Station_Name \"abc\"",
+        "2044 Checksum 2892",
     };
     QCOMPARE(lines, expected);
 

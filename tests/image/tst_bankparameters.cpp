@@ -7,10 +7,7 @@
 
 namespace {
 
-QByteArray parGen(const QByteArray &children)
-{
-    return "<Par_Gen>" + children + "</Par_Gen><!--SW_VERSION = 1.207-->";
-}
+QByteArray parGen(const QByteArray &children) { return "<Par_Gen>" + children + "</Par_Gen><!--SW_VERSION = 1.207-->"; }
 
 // Every field as "name=value", as the image shows it, the checksum left out.
 QStringList describe(const Bank_Parameters &record)
@@ -38,7 +35,8 @@ QStringList withChanges(QStringList lines, const QStringList &changes)
 {
     for (const QString &change : changes) {
         const QString prefix = change.section(u'=', 0, 0) + u'=';
-        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
+        const auto line =
+            std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(prefix); });
         if (line == lines.end())
             return {QStringLiteral("no field for ") + change};
         *line = change;
@@ -89,19 +87,20 @@ void tst_BankParameters::loadsEachElementWithItsFallback_data()
                                    << QStringList{"Baud_Rate=9600", "Baud_Rate_2=9600"};
     QTest::newRow("baud index -1") << parGen("<MODBUS_SLAVE_BAUDRATE>-1</MODBUS_SLAVE_BAUDRATE>")
                                    << QStringList{"Baud_Rate=9600", "Baud_Rate_2=9600"};
-    QTest::newRow("baud not a number") << parGen("<MODBUS_SLAVE_BAUDRATE>fast</MODBUS_SLAVE_BAUDRATE>") << QStringList{};
-    QTest::newRow("parity keeps low bits") << parGen("<MODBUS_SLAVE_PARITY>65538</MODBUS_SLAVE_PARITY>")
-                                           << QStringList{"Parity=2", "Parity_2=2"};
-    QTest::newRow("parity keeps 16 bits, not 8") << parGen("<MODBUS_SLAVE_PARITY>300</MODBUS_SLAVE_PARITY>")
-                                                 << QStringList{"Parity=300", "Parity_2=300"};
-    QTest::newRow("stop bits 1 stored as 2") << parGen("<MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>")
-                                             << QStringList{"Stop_Bits=2", "Stop_Bits_2=2"};
+    QTest::newRow("baud not a number") << parGen("<MODBUS_SLAVE_BAUDRATE>fast</MODBUS_SLAVE_BAUDRATE>")
+                                       << QStringList{};
+    QTest::newRow("parity keeps low bits")
+        << parGen("<MODBUS_SLAVE_PARITY>65538</MODBUS_SLAVE_PARITY>") << QStringList{"Parity=2", "Parity_2=2"};
+    QTest::newRow("parity keeps 16 bits, not 8")
+        << parGen("<MODBUS_SLAVE_PARITY>300</MODBUS_SLAVE_PARITY>") << QStringList{"Parity=300", "Parity_2=300"};
+    QTest::newRow("stop bits 1 stored as 2")
+        << parGen("<MODBUS_SLAVE_STOPBITS>1</MODBUS_SLAVE_STOPBITS>") << QStringList{"Stop_Bits=2", "Stop_Bits_2=2"};
     QTest::newRow("stop bits as read") << parGen("<MODBUS_SLAVE_STOPBITS>5</MODBUS_SLAVE_STOPBITS>")
                                        << QStringList{"Stop_Bits=5", "Stop_Bits_2=5"};
-    QTest::newRow("slave address not narrowed") << parGen("<MODBUS_SLAVE_IDDEVICE>300</MODBUS_SLAVE_IDDEVICE>")
-                                                << QStringList{"ID_Device=300"};
-    QTest::newRow("slave address not a number") << parGen("<MODBUS_SLAVE_IDDEVICE>x</MODBUS_SLAVE_IDDEVICE>")
-                                                << QStringList{};
+    QTest::newRow("slave address not narrowed")
+        << parGen("<MODBUS_SLAVE_IDDEVICE>300</MODBUS_SLAVE_IDDEVICE>") << QStringList{"ID_Device=300"};
+    QTest::newRow("slave address not a number")
+        << parGen("<MODBUS_SLAVE_IDDEVICE>x</MODBUS_SLAVE_IDDEVICE>") << QStringList{};
     QTest::newRow("serial 0 is RS232") << parGen("<MODBUS_SLAVE_SERIAL>0</MODBUS_SLAVE_SERIAL>")
                                        << QStringList{"Protocol_Flags=02 41 00 00"};
     QTest::newRow("serial 1") << parGen("<MODBUS_SLAVE_SERIAL>1</MODBUS_SLAVE_SERIAL>") << QStringList{};
@@ -111,18 +110,22 @@ void tst_BankParameters::loadsEachElementWithItsFallback_data()
                                       << QStringList{"Modbus_Options=1"};
     QTest::newRow("input register true") << parGen("<MODBUS_SLAVE_READ_INPUT_REG>true</MODBUS_SLAVE_READ_INPUT_REG>")
                                          << QStringList{};
-    QTest::newRow("bytes in and out") << parGen("<MODBUS_SLAVE_NB_IN>20</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT></MODBUS_SLAVE_NB_OUT>")
+    QTest::newRow("bytes in and out") << parGen(
+        "<MODBUS_SLAVE_NB_IN>20</MODBUS_SLAVE_NB_IN><MODBUS_SLAVE_NB_OUT></MODBUS_SLAVE_NB_OUT>")
                                       << QStringList{"Bytes_In=20"};
-    QTest::newRow("name empty") << parGen("<PROFINET_NAME_STA></PROFINET_NAME_STA>") << QStringList{"Station_Name=\"\""};
+    QTest::newRow("name empty") << parGen("<PROFINET_NAME_STA></PROFINET_NAME_STA>")
+                                << QStringList{"Station_Name=\"\""};
     QTest::newRow("name above U+00FF") << parGen("<PROFINET_NAME_STA>a\xC5\x81\xC3\xA9</PROFINET_NAME_STA>")
                                        << QStringList{"Station_Name=\"aA\\xE9\""};
     QTest::newRow("name of 32") << parGen("<PROFINET_NAME_STA>" + name32.toLatin1() + "</PROFINET_NAME_STA>")
                                 << QStringList{"Station_Name=\"" + name32 + "\""};
-    QTest::newRow("name of 40 cut at 32") << parGen("<PROFINET_NAME_STA>" + name32.toLatin1() + "ABCDEFGH</PROFINET_NAME_STA>")
-                                          << QStringList{"Station_Name=\"" + name32 + "\""};
+    QTest::newRow("name of 40 cut at 32")
+        << parGen("<PROFINET_NAME_STA>" + name32.toLatin1() + "ABCDEFGH</PROFINET_NAME_STA>")
+        << QStringList{"Station_Name=\"" + name32 + "\""};
     QTest::newRow("first occurrence counts") << parGen("<PROFINET_IP1>10</PROFINET_IP1><PROFINET_IP1>11</PROFINET_IP1>")
                                              << QStringList{"IP_Address=10.168.0.5"};
-    QTest::newRow("nested element not found") << parGen("<Group><PROFINET_IP1>10</PROFINET_IP1></Group>") << QStringList{};
+    QTest::newRow("nested element not found")
+        << parGen("<Group><PROFINET_IP1>10</PROFINET_IP1></Group>") << QStringList{};
     QTest::newRow("comment before the root") << "<!--x-->" + parGen("<PROFINET_IP1>10</PROFINET_IP1>") << QStringList{};
 }
 

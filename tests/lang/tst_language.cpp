@@ -80,8 +80,8 @@ void tst_Language::lineGrammar_data()
     QTest::newRow("between pilcrows") << "STR12 = " + pilcrow + "Page " + pilcrow << 12 << "Page ";
     QTest::newRow("lone pilcrow") << "STR12 = " + pilcrow << 12 << "";
     QTest::newRow("pilcrow inside") << "STR12 = Hel" + pilcrow + "lo" << 12 << "Hel";
-    QTest::newRow("first closing pilcrow") << "STR12 = " + pilcrow + "Page" + pilcrow + " of " + pilcrow << 12
-                                           << "Page";
+    QTest::newRow("first closing pilcrow")
+        << "STR12 = " + pilcrow + "Page" + pilcrow + " of " + pilcrow << 12 << "Page";
     QTest::newRow("empty line") << "" << -1 << "";
     QTest::newRow("heading") << "[Deutsch]" << -1 << "";
 }
@@ -124,7 +124,9 @@ void tst_Language::decoding_data()
     }
     QTest::newRow("utf-16 le") << le << expected;
     QTest::newRow("utf-16 be") << be << expected;
-    QTest::newRow("windows-1252") << QByteArray("STR12 = Gr\xFC\xDF" "e \x80") << expected;
+    QTest::newRow("windows-1252") << QByteArray("STR12 = Gr\xFC\xDF"
+                                                "e \x80")
+                                  << expected;
     QTest::newRow("1252 pilcrow byte") << QByteArray("\xB6") << QString(QChar(0x00B6));
 #ifndef Q_OS_WIN
     // Cyrillic text from a 1251 workstation: here it stays 1252, as the Windows
@@ -156,12 +158,18 @@ void tst_Language::fallbackToEnglish_data()
     QTest::addColumn<QString>("expectedSetting");
     QTest::addColumn<QString>("entry12");
 
-    QTest::newRow("own file") << "Deutsch" << true << "Deutsch" << "Information (de)";
-    QTest::newRow("missing, English file") << "Francais" << true << "English" << "Information (en)";
-    QTest::newRow("missing, no English file") << "Francais" << false << "English" << "Information";
-    QTest::newRow("name leaving the folder") << "../Deutsch" << true << "English" << "Information (en)";
-    QTest::newRow("name with a separator") << "sub/Deutsch" << false << "English" << "Information";
-    QTest::newRow("empty name") << "" << false << "English" << "Information";
+    QTest::newRow("own file") << "Deutsch" << true << "Deutsch"
+                              << "Information (de)";
+    QTest::newRow("missing, English file") << "Francais" << true << "English"
+                                           << "Information (en)";
+    QTest::newRow("missing, no English file") << "Francais" << false << "English"
+                                              << "Information";
+    QTest::newRow("name leaving the folder") << "../Deutsch" << true << "English"
+                                             << "Information (en)";
+    QTest::newRow("name with a separator") << "sub/Deutsch" << false << "English"
+                                           << "Information";
+    QTest::newRow("empty name") << "" << false << "English"
+                                << "Information";
 }
 
 void tst_Language::fallbackToEnglish()

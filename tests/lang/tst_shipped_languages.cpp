@@ -99,8 +99,8 @@ void tst_ShippedLanguages::translation_data()
     // English texts the language writes the same way; every other entry must differ.
     QTest::addColumn<QStringList>("sameAsEnglish");
 
-    const QStringList everywhere{QStringLiteral("OK"), QStringLiteral("PROFINET XML"), QStringLiteral(" PROFINET "),
-                                 QStringLiteral("Ping"), QStringLiteral("Firmware"), QStringLiteral("?")};
+    const QStringList everywhere{QStringLiteral("OK"),   QStringLiteral("PROFINET XML"), QStringLiteral(" PROFINET "),
+                                 QStringLiteral("Ping"), QStringLiteral("Firmware"),     QStringLiteral("?")};
     QTest::newRow("Deutsch") << "Deutsch" << everywhere + QStringList{"Port", "Baudrate"};
     QTest::newRow("Italiano") << "Italiano" << everywhere;
     QTest::newRow("Français") << "Français" << everywhere + QStringList{"Options", "Page ", "Port"};

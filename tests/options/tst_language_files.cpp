@@ -21,15 +21,15 @@ private slots:
 void tst_LanguageFiles::sortedWithoutRegardToCase()
 {
     TestAppDir dir;
-    const QStringList names = {"polski.lng", "Deutsch.lng", "english.lng", "Zulu.lng", "Afrikaans.lng",
-                               "Svenska.lng", "dansk.lng", "Italiano.lng", "Nederlands.lng", "Español.lng",
-                               "Français.lng", "magyar.lng", "Norsk.lng"};
+    const QStringList names = {"polski.lng",   "Deutsch.lng", "english.lng",  "Zulu.lng",       "Afrikaans.lng",
+                               "Svenska.lng",  "dansk.lng",   "Italiano.lng", "Nederlands.lng", "Español.lng",
+                               "Français.lng", "magyar.lng",  "Norsk.lng"};
     for (const QString &name : names)
         dir.write(QStringLiteral("LANGUAGE/") + name, "STR0 = x\n");
 
-    const QStringList expected = {"Afrikaans.lng", "dansk.lng", "Deutsch.lng", "english.lng", "Español.lng",
-                                  "Français.lng", "Italiano.lng", "magyar.lng", "Nederlands.lng", "Norsk.lng",
-                                  "polski.lng", "Svenska.lng", "Zulu.lng"};
+    const QStringList expected = {"Afrikaans.lng", "dansk.lng",    "Deutsch.lng", "english.lng",    "Español.lng",
+                                  "Français.lng",  "Italiano.lng", "magyar.lng",  "Nederlands.lng", "Norsk.lng",
+                                  "polski.lng",    "Svenska.lng",  "Zulu.lng"};
     QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))), expected);
 }
 

@@ -1,10 +1,10 @@
-#include "context/AppContext.h"
 #include "common/LinkLabel.h"
+#include "context/AppContext.h"
+#include "context/Settings.h"
 #include "options/USoftOptions.h"
 #include "options/VersionCheck.h"
-#include "context/Settings.h"
-#include "shell/UTalveroneFirmWare.h"
 #include "options/WebEndpoints.h"
+#include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/StandInUpdateServer.h"
 #include "support/TestApp.h"
@@ -27,8 +27,7 @@ const QByteArray deutschFile = "\xEF\xBB\xBF"
                                "STR53 = Sprache\n"
                                "STR56 = \xC2\xB6Seite \xC2\xB6\n";
 
-template <typename T = QWidget>
-T *child(const QObject *parent, const char *name)
+template <typename T = QWidget> T *child(const QObject *parent, const char *name)
 {
     return TestUi::control<T>(parent, QLatin1String(name));
 }
@@ -92,8 +91,7 @@ struct DialogFixture
 {
     explicit DialogFixture(std::function<bool()> check = {})
         : dialog(withDefaultTexts(context), prompter, {[this] { ++languageChanges; }, std::move(check)})
-    {
-    }
+    { }
 
     TestAppDir dir;
     AppContext context{dir.path()};

@@ -82,10 +82,14 @@ void tst_VersionCheck::serverAtBaseAddress_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("url"); // of the request; empty: refused
     const QString fixed = QStringLiteral("/home/download/GetversionSW.asp?nomesw=CX40215");
-    QTest::newRow("host and port") << "http://127.0.0.1:8080" << "http://127.0.0.1:8080" + fixed;
-    QTest::newRow("trailing slash") << "http://127.0.0.1:8080/" << "http://127.0.0.1:8080" + fixed;
-    QTest::newRow("default port") << "http://localhost" << "http://localhost" + fixed;
-    QTest::newRow("https") << "HTTPS://example.test" << "https://example.test" + fixed;
+    QTest::newRow("host and port") << "http://127.0.0.1:8080"
+                                   << "http://127.0.0.1:8080" + fixed;
+    QTest::newRow("trailing slash") << "http://127.0.0.1:8080/"
+                                    << "http://127.0.0.1:8080" + fixed;
+    QTest::newRow("default port") << "http://localhost"
+                                  << "http://localhost" + fixed;
+    QTest::newRow("https") << "HTTPS://example.test"
+                           << "https://example.test" + fixed;
     QTest::newRow("a path of its own") << "http://127.0.0.1/check" << QString();
     QTest::newRow("a query") << "http://127.0.0.1/?a=b" << QString();
     QTest::newRow("a fragment") << "http://127.0.0.1#x" << QString();

@@ -178,17 +178,39 @@ void tst_ParGenDocument::listIndexes_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("read");
-    QTest::newRow("baud last entry") << "MODBUS_SLAVE_BAUDRATE" << "9" << "9";
-    QTest::newRow("baud past the end") << "MODBUS_SLAVE_BAUDRATE" << "10" << "-1";
-    QTest::newRow("baud far out") << "MODBUS_SLAVE_BAUDRATE" << "12" << "-1";
-    QTest::newRow("baud negative") << "MODBUS_SLAVE_BAUDRATE" << "-3" << "-1";
-    QTest::newRow("baud not a number") << "MODBUS_SLAVE_BAUDRATE" << "fast" << "7";
-    QTest::newRow("baud empty") << "MODBUS_SLAVE_BAUDRATE" << "" << "7";
-    QTest::newRow("baud leading blank") << "MODBUS_SLAVE_BAUDRATE" << " 3" << "3";
-    QTest::newRow("serial past the end") << "MODBUS_SLAVE_SERIAL" << "2" << "-1";
-    QTest::newRow("parity last entry") << "MODBUS_SLAVE_PARITY" << "2" << "2";
-    QTest::newRow("parity past the end") << "MODBUS_SLAVE_PARITY" << "3" << "-1";
-    QTest::newRow("stop bits past the end") << "MODBUS_SLAVE_STOPBITS" << "2" << "-1";
+    QTest::newRow("baud last entry") << "MODBUS_SLAVE_BAUDRATE"
+                                     << "9"
+                                     << "9";
+    QTest::newRow("baud past the end") << "MODBUS_SLAVE_BAUDRATE"
+                                       << "10"
+                                       << "-1";
+    QTest::newRow("baud far out") << "MODBUS_SLAVE_BAUDRATE"
+                                  << "12"
+                                  << "-1";
+    QTest::newRow("baud negative") << "MODBUS_SLAVE_BAUDRATE"
+                                   << "-3"
+                                   << "-1";
+    QTest::newRow("baud not a number") << "MODBUS_SLAVE_BAUDRATE"
+                                       << "fast"
+                                       << "7";
+    QTest::newRow("baud empty") << "MODBUS_SLAVE_BAUDRATE"
+                                << ""
+                                << "7";
+    QTest::newRow("baud leading blank") << "MODBUS_SLAVE_BAUDRATE"
+                                        << " 3"
+                                        << "3";
+    QTest::newRow("serial past the end") << "MODBUS_SLAVE_SERIAL"
+                                         << "2"
+                                         << "-1";
+    QTest::newRow("parity last entry") << "MODBUS_SLAVE_PARITY"
+                                       << "2"
+                                       << "2";
+    QTest::newRow("parity past the end") << "MODBUS_SLAVE_PARITY"
+                                         << "3"
+                                         << "-1";
+    QTest::newRow("stop bits past the end") << "MODBUS_SLAVE_STOPBITS"
+                                            << "2"
+                                            << "-1";
 }
 
 void tst_ParGenDocument::listIndexes()
@@ -233,28 +255,62 @@ void tst_ParGenDocument::storedTextFromOutside_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("stored"); // null: refused
-    QTest::newRow("number kept as given") << "PROFINET_IP1" << " 010" << " 010";
-    QTest::newRow("number out of range is still text") << "MODBUS_SLAVE_IDDEVICE" << "999" << "999";
-    QTest::newRow("free text") << "PROFINET_NAME_STA" << "Line A" << "Line A";
-    QTest::newRow("flag set") << "PROFINET_EN_GAT" << "1" << "1";
-    QTest::newRow("flag clear") << "MODBUS_SLAVE_READ_INPUT_REG" << "0" << "0";
-    QTest::newRow("flag true") << "PROFINET_EN_GAT" << "true" << QString();
-    QTest::newRow("flag two") << "PROFINET_EN_GAT" << "2" << QString();
-    QTest::newRow("list index") << "MODBUS_SLAVE_PARITY" << "2" << "2";
-    QTest::newRow("list entry") << "MODBUS_SLAVE_PARITY" << "EVEN" << "2";
-    QTest::newRow("list entry, any case") << "MODBUS_SLAVE_SERIAL" << "rs485" << "1";
-    QTest::newRow("entry with blanks") << "MODBUS_SLAVE_STOPBITS" << "2 Stop Bits" << "1";
-    QTest::newRow("baud entry, not an index") << "MODBUS_SLAVE_BAUDRATE" << "19200" << "4";
-    QTest::newRow("baud index") << "MODBUS_SLAVE_BAUDRATE" << "9" << "9";
-    QTest::newRow("index past the list") << "MODBUS_SLAVE_PARITY" << "3" << QString();
-    QTest::newRow("negative index") << "MODBUS_SLAVE_SERIAL" << "-1" << QString();
-    QTest::newRow("no such entry") << "MODBUS_SLAVE_BAUDRATE" << "19201" << QString();
-    QTest::newRow("empty list value") << "MODBUS_SLAVE_BAUDRATE" << "" << QString();
-    QTest::newRow("port, even its own value") << "PROFINET_PORT" << "34964" << QString();
-    QTest::newRow("free text with tab, CR, LF") << "PROFINET_NAME_STA" << "a\tb\rc\nd" << "a\tb\rc\nd";
-    QTest::newRow("free text with a C0 control") << "PROFINET_NAME_STA" << "a\u0001b" << QString();
-    QTest::newRow("number with a C0 control") << "PROFINET_GAT1" << "1\u0002" << QString();
-    QTest::newRow("free text with U+FFFE") << "PROFINET_NAME_STA" << "a\uFFFE" << QString();
+    QTest::newRow("number kept as given") << "PROFINET_IP1"
+                                          << " 010"
+                                          << " 010";
+    QTest::newRow("number out of range is still text") << "MODBUS_SLAVE_IDDEVICE"
+                                                       << "999"
+                                                       << "999";
+    QTest::newRow("free text") << "PROFINET_NAME_STA"
+                               << "Line A"
+                               << "Line A";
+    QTest::newRow("flag set") << "PROFINET_EN_GAT"
+                              << "1"
+                              << "1";
+    QTest::newRow("flag clear") << "MODBUS_SLAVE_READ_INPUT_REG"
+                                << "0"
+                                << "0";
+    QTest::newRow("flag true") << "PROFINET_EN_GAT"
+                               << "true" << QString();
+    QTest::newRow("flag two") << "PROFINET_EN_GAT"
+                              << "2" << QString();
+    QTest::newRow("list index") << "MODBUS_SLAVE_PARITY"
+                                << "2"
+                                << "2";
+    QTest::newRow("list entry") << "MODBUS_SLAVE_PARITY"
+                                << "EVEN"
+                                << "2";
+    QTest::newRow("list entry, any case") << "MODBUS_SLAVE_SERIAL"
+                                          << "rs485"
+                                          << "1";
+    QTest::newRow("entry with blanks") << "MODBUS_SLAVE_STOPBITS"
+                                       << "2 Stop Bits"
+                                       << "1";
+    QTest::newRow("baud entry, not an index") << "MODBUS_SLAVE_BAUDRATE"
+                                              << "19200"
+                                              << "4";
+    QTest::newRow("baud index") << "MODBUS_SLAVE_BAUDRATE"
+                                << "9"
+                                << "9";
+    QTest::newRow("index past the list") << "MODBUS_SLAVE_PARITY"
+                                         << "3" << QString();
+    QTest::newRow("negative index") << "MODBUS_SLAVE_SERIAL"
+                                    << "-1" << QString();
+    QTest::newRow("no such entry") << "MODBUS_SLAVE_BAUDRATE"
+                                   << "19201" << QString();
+    QTest::newRow("empty list value") << "MODBUS_SLAVE_BAUDRATE"
+                                      << "" << QString();
+    QTest::newRow("port, even its own value") << "PROFINET_PORT"
+                                              << "34964" << QString();
+    QTest::newRow("free text with tab, CR, LF") << "PROFINET_NAME_STA"
+                                                << "a\tb\rc\nd"
+                                                << "a\tb\rc\nd";
+    QTest::newRow("free text with a C0 control") << "PROFINET_NAME_STA"
+                                                 << "a\u0001b" << QString();
+    QTest::newRow("number with a C0 control") << "PROFINET_GAT1"
+                                              << "1\u0002" << QString();
+    QTest::newRow("free text with U+FFFE") << "PROFINET_NAME_STA"
+                                           << "a\uFFFE" << QString();
     QTest::newRow("unpaired surrogate") << "PROFINET_NAME_STA" << QString(QChar(0xDBFF)) << QString();
 }
 

@@ -1,16 +1,16 @@
 #include "params/UParGen.h"
 
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/XmlValues.h"
+#include "context/AppContext.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -19,7 +19,6 @@
 #include <QScreen>
 #include <QTest>
 #include <memory>
-
 
 namespace {
 
@@ -41,8 +40,7 @@ struct Fixture
         dialog = std::make_unique<TFParGen>(context, prompter);
     }
 
-    template <typename T = QWidget>
-    T *child(const QString &name) const
+    template <typename T = QWidget> T *child(const QString &name) const
     {
         return TestUi::control<T>(dialog.get(), name);
     }
@@ -118,7 +116,6 @@ ParGenValues savedValues()
     v.readInputRegisters = false;
     return v;
 }
-
 
 } // namespace
 
@@ -242,7 +239,8 @@ void tst_UParGen::listsOfferFixedEntries()
     Fixture f;
     const QList<QPair<QString, QStringList>> lists = {
         {"CB_Serial_Modbus_Slave", {"RS232", "RS485"}},
-        {"CB_Baud_Modbus_Slave", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800"}},
+        {"CB_Baud_Modbus_Slave",
+         {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400", "460800"}},
         {"CB_Par_Modbus_Slave", {"NONE", "ODD", "EVEN"}},
         {"CB_Stop_Modbus_Slave", {"1 Stop Bit", "2 Stop Bits"}},
     };
@@ -354,13 +352,20 @@ void tst_UParGen::dotKeyMovesAlongAddressFields_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QString>("to");
-    QTest::newRow("IP1") << "E_IP1" << "E_IP2";
-    QTest::newRow("IP3") << "E_IP3" << "E_IP4";
-    QTest::newRow("IP4 to mask") << "E_IP4" << "E_SM1";
-    QTest::newRow("SM2") << "E_SM2" << "E_SM3";
-    QTest::newRow("SM4 to gateway") << "E_SM4" << "E_GAT1";
-    QTest::newRow("GAT3") << "E_GAT3" << "E_GAT4";
-    QTest::newRow("GAT4 stays") << "E_GAT4" << "E_GAT4";
+    QTest::newRow("IP1") << "E_IP1"
+                         << "E_IP2";
+    QTest::newRow("IP3") << "E_IP3"
+                         << "E_IP4";
+    QTest::newRow("IP4 to mask") << "E_IP4"
+                                 << "E_SM1";
+    QTest::newRow("SM2") << "E_SM2"
+                         << "E_SM3";
+    QTest::newRow("SM4 to gateway") << "E_SM4"
+                                    << "E_GAT1";
+    QTest::newRow("GAT3") << "E_GAT3"
+                          << "E_GAT4";
+    QTest::newRow("GAT4 stays") << "E_GAT4"
+                                << "E_GAT4";
 }
 
 void tst_UParGen::dotKeyMovesAlongAddressFields()
@@ -409,10 +414,18 @@ void tst_UParGen::stationNameTyping_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("expected");
     const QString forty = QStringLiteral("AbcdefghijKlmnopqrstUvwxyz0123Z456789012");
-    QTest::newRow("letters lower-cased") << "" << "Plc-A1" << "plc-a1";
-    QTest::newRow("appended to the default") << "devicename1" << "X" << "devicename1x";
-    QTest::newRow("stops at 31") << "" << "abcdefghijklmnopqrstuvwxyz0123456789" << "abcdefghijklmnopqrstuvwxyz01234";
-    QTest::newRow("stored mixed case kept") << "DevName" << "X" << "DevNamex";
+    QTest::newRow("letters lower-cased") << ""
+                                         << "Plc-A1"
+                                         << "plc-a1";
+    QTest::newRow("appended to the default") << "devicename1"
+                                             << "X"
+                                             << "devicename1x";
+    QTest::newRow("stops at 31") << ""
+                                 << "abcdefghijklmnopqrstuvwxyz0123456789"
+                                 << "abcdefghijklmnopqrstuvwxyz01234";
+    QTest::newRow("stored mixed case kept") << "DevName"
+                                            << "X"
+                                            << "DevNamex";
     QTest::newRow("stored 40 shown whole, no typing") << forty << "xyz" << forty;
 }
 
@@ -447,14 +460,26 @@ void tst_UParGen::pastedTextLosesWhatXmlCannotHold_data()
     QTest::addColumn<QString>("pasted");
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("cursorAfter");
-    QTest::newRow("name of station: controls and U+FFFE")
-        << "E_Profinet_Name_Station" << "PROFINET_NAME_STA" << "" << 0 << "Line\u0001A\uFFFE" << "linea" << 5;
-    QTest::newRow("name of station: pasted in the middle")
-        << "E_Profinet_Name_Station" << "PROFINET_NAME_STA" << "ab" << 1 << "\u0002x\u001F" << "axb" << 2;
-    QTest::newRow("address octet: a control") << "E_IP1" << "PROFINET_IP1" << "" << 0 << "1\u0002" << "1" << 1;
-    QTest::newRow("bytes in: unpaired surrogate")
-        << "E_NB_IN_PROFINET" << "MODBUS_SLAVE_NB_IN" << "" << 0 << QString(QChar(0xD800)) + "12" << "12" << 2;
-    QTest::newRow("slave address: U+FFFF") << "E_ID_Modbus_Slave" << "MODBUS_SLAVE_IDDEVICE" << "1" << 1 << "\uFFFF7" << "17" << 2;
+    QTest::newRow("name of station: controls and U+FFFE") << "E_Profinet_Name_Station"
+                                                          << "PROFINET_NAME_STA"
+                                                          << "" << 0 << "Line\u0001A\uFFFE"
+                                                          << "linea" << 5;
+    QTest::newRow("name of station: pasted in the middle") << "E_Profinet_Name_Station"
+                                                           << "PROFINET_NAME_STA"
+                                                           << "ab" << 1 << "\u0002x\u001F"
+                                                           << "axb" << 2;
+    QTest::newRow("address octet: a control") << "E_IP1"
+                                              << "PROFINET_IP1"
+                                              << "" << 0 << "1\u0002"
+                                              << "1" << 1;
+    QTest::newRow("bytes in: unpaired surrogate") << "E_NB_IN_PROFINET"
+                                                  << "MODBUS_SLAVE_NB_IN"
+                                                  << "" << 0 << QString(QChar(0xD800)) + "12"
+                                                  << "12" << 2;
+    QTest::newRow("slave address: U+FFFF") << "E_ID_Modbus_Slave"
+                                           << "MODBUS_SLAVE_IDDEVICE"
+                                           << "1" << 1 << "\uFFFF7"
+                                           << "17" << 2;
 }
 
 void tst_UParGen::pastedTextLosesWhatXmlCannotHold()
@@ -492,14 +517,29 @@ void tst_UParGen::showsEveryElementAndWritesItBack()
     f.open();
 
     const QList<QPair<QString, QString>> expected = {
-        {"E_IP1", "10"}, {"E_IP2", "11"}, {"E_IP3", "12"}, {"E_IP4", "13"},
-        {"E_SM1", "255"}, {"E_SM2", "254"}, {"E_SM3", "253"}, {"E_SM4", "252"},
-        {"E_GAT1", "1"}, {"E_GAT2", "2"}, {"E_GAT3", "3"}, {"E_GAT4", "4"},
-        {"CB_EN_GAT", "GATEWAY [x]"}, {"E_PORT", "34964"}, {"E_Profinet_Name_Station", "plc-a"},
-        {"E_NB_IN_PROFINET", "100"}, {"E_NB_OUT_PROFINET", "200"},
-        {"CB_Serial_Modbus_Slave", "RS485"}, {"CB_Baud_Modbus_Slave", "9600"},
-        {"CB_Par_Modbus_Slave", "EVEN"}, {"CB_Stop_Modbus_Slave", "1 Stop Bit"},
-        {"E_ID_Modbus_Slave", "17"}, {"CB_Read_IR", "Read with Input Register / Status Function [ ]"},
+        {"E_IP1", "10"},
+        {"E_IP2", "11"},
+        {"E_IP3", "12"},
+        {"E_IP4", "13"},
+        {"E_SM1", "255"},
+        {"E_SM2", "254"},
+        {"E_SM3", "253"},
+        {"E_SM4", "252"},
+        {"E_GAT1", "1"},
+        {"E_GAT2", "2"},
+        {"E_GAT3", "3"},
+        {"E_GAT4", "4"},
+        {"CB_EN_GAT", "GATEWAY [x]"},
+        {"E_PORT", "34964"},
+        {"E_Profinet_Name_Station", "plc-a"},
+        {"E_NB_IN_PROFINET", "100"},
+        {"E_NB_OUT_PROFINET", "200"},
+        {"CB_Serial_Modbus_Slave", "RS485"},
+        {"CB_Baud_Modbus_Slave", "9600"},
+        {"CB_Par_Modbus_Slave", "EVEN"},
+        {"CB_Stop_Modbus_Slave", "1 Stop Bit"},
+        {"E_ID_Modbus_Slave", "17"},
+        {"CB_Read_IR", "Read with Input Register / Status Function [ ]"},
     };
     for (const auto &[name, content] : expected)
         QCOMPARE(shown(f.child(name)), content);
@@ -554,7 +594,7 @@ void tst_UParGen::listIndexOutsideItsListSavedAsMinusOne()
 void tst_UParGen::validation_data()
 {
     QTest::addColumn<QString>("entries");
-    QTest::addColumn<int>("message");   // 0: saved
+    QTest::addColumn<int>("message");    // 0: saved
     QTest::addColumn<QString>("stored"); // when saved: element=text in the file
 
     auto refused = [](const char *name, const QString &entries, int message) {
@@ -604,8 +644,7 @@ void tst_UParGen::validation_data()
     refused("IP4 before mask", "E_IP4=x;E_SM1=x", 155);
     refused("mask before gateway", "E_SM4=x;CB_EN_GAT=1;E_GAT1=x", 159);
     refused("gateway before stop bits", "CB_EN_GAT=1;E_GAT4=x;CB_Stop_Modbus_Slave=1;CB_Par_Modbus_Slave=1", 163);
-    refused("stop bits before slave address", "CB_Stop_Modbus_Slave=1;CB_Par_Modbus_Slave=1;E_ID_Modbus_Slave=0",
-            1830);
+    refused("stop bits before slave address", "CB_Stop_Modbus_Slave=1;CB_Par_Modbus_Slave=1;E_ID_Modbus_Slave=0", 1830);
     refused("slave address before bytes in", "E_ID_Modbus_Slave=0;E_NB_IN_PROFINET=0", 177);
     refused("bytes in before bytes out", "E_NB_IN_PROFINET=0;E_NB_OUT_PROFINET=0", 166);
 }
@@ -636,7 +675,7 @@ void tst_UParGen::validation()
 
 void tst_UParGen::cancel_data()
 {
-    QTest::addColumn<QString>("change");  // "", "edit", "list", "box"
+    QTest::addColumn<QString>("change"); // "", "edit", "list", "box"
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("closes");
     QTest::newRow("no change") << "" << QList<bool>{} << true;
@@ -714,7 +753,8 @@ void tst_UParGen::malformedFileAtFirstOpening()
     QCOMPARE(f.prompter.boxes.size(), 1);
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::StandardError);
     // The file is named before the parser's text.
-    QCOMPARE(f.prompter.lastText(), QDir::toNativeSeparators(f.dir.filePath(parGenFile)) + QStringLiteral(": ") + parserText);
+    QCOMPARE(f.prompter.lastText(),
+             QDir::toNativeSeparators(f.dir.filePath(parGenFile)) + QStringLiteral(": ") + parserText);
     QVERIFY(f.dialog->isVisible());
     QCOMPARE(f.edit("E_IP1")->text(), QStringLiteral("192"));
     QCOMPARE(f.edit("E_NB_IN_PROFINET")->text(), QStringLiteral("0"));
@@ -790,8 +830,7 @@ void tst_UParGen::failingWrite()
     QCOMPARE(f.edit("E_IP2")->text(), QStringLiteral("11"));
     if (failure == QLatin1String("size")) {
         QCOMPARE(f.parGen(), previous);
-        QCOMPARE(QDir(f.dir.filePath("PROJECTS/P1")).entryList(QDir::Files | QDir::Hidden),
-                 QStringList{"ParGen.xml"});
+        QCOMPARE(QDir(f.dir.filePath("PROJECTS/P1")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParGen.xml"});
     }
 }
 

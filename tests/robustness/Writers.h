@@ -1,11 +1,11 @@
 #pragma once
 
 #include "common/AtomicFile.h"
+#include "context/Settings.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
 #include "image/BankImage.h"
 #include "params/ParGenDocument.h"
-#include "context/Settings.h"
 
 #include <QList>
 #include <functional>
@@ -27,8 +27,7 @@ inline QList<std::pair<const char *, Writer>> all()
     return {
         {"Talvero.xml", [settings](const QString &path) { return SettingsFile::write(path, settings); }},
         {"ParGen.xml", [values](const QString &path) { return ParGenDocument::save(path, values); }},
-        {"bank.bin",
-         [](const QString &path) { return Save_Bank_File(path, Serialize_Image(Reset_Parameters())); }},
+        {"bank.bin", [](const QString &path) { return Save_Bank_File(path, Serialize_Image(Reset_Parameters())); }},
         // Without a parameter document the GSDML file takes its defaults.
         {"GSDML", [](const QString &path) { return GsdmlWriter::Write_GSDML(path, QString()); }},
     };

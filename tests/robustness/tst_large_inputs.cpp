@@ -1,6 +1,7 @@
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/XmlValues.h"
+#include "context/AppContext.h"
+#include "context/Settings.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
 #include "image/BankImage.h"
@@ -11,7 +12,6 @@
 #include "params/ParGenDocument.h"
 #include "params/UParGen.h"
 #include "shell/Configurations.h"
-#include "context/Settings.h"
 #include "shell/UOpenConf.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
@@ -57,8 +57,7 @@ QByteArray largeParGen(int padding, int nameLength)
 }
 
 // Times `step`, prints the figure and checks the bound.
-template <typename Step>
-void timed(const char *what, Step step)
+template <typename Step> void timed(const char *what, Step step)
 {
     QElapsedTimer timer;
     timer.start();
@@ -224,9 +223,8 @@ void tst_LargeInputs::manyConfigurations()
     for (int i = 0; i < count; ++i)
         QVERIFY(QDir(projects).mkdir(QStringLiteral("Plant %1").arg(i, 5, 10, QLatin1Char('0'))));
 
-    timed("10,000 configurations listed", [&] {
-        QCOMPARE(Configurations::Load_Existing_Configuration(projects).size(), count);
-    });
+    timed("10,000 configurations listed",
+          [&] { QCOMPARE(Configurations::Load_Existing_Configuration(projects).size(), count); });
 
     AppContext context(dir.path());
     context.strings().Load_Default_Strings();
@@ -252,9 +250,8 @@ void tst_LargeInputs::manyLanguageFiles()
     flag.fill(Qt::red);
     QVERIFY(flag.save(dir.filePath(QStringLiteral("LANGUAGE/DefaultFlag.bmp")), "BMP"));
 
-    timed("500 language files listed", [&] {
-        QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))).size(), count);
-    });
+    timed("500 language files listed",
+          [&] { QCOMPARE(LanguageFiles::list(dir.filePath(QStringLiteral("LANGUAGE"))).size(), count); });
 
     AppContext context(dir.path());
     context.strings().Load_Default_Strings();

@@ -1,12 +1,12 @@
 // What the windows show when a save fails: the system's reason in the standard
 // error box, and every file as it was.
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
+#include "context/AppContext.h"
+#include "context/Settings.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankImage.h"
 #include "params/ParGenDocument.h"
-#include "context/Settings.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/FileSizeLimit.h"
@@ -26,10 +26,7 @@ namespace {
 
 const QString project = QStringLiteral("PROJECTS/Plant A/");
 
-QString gsdmlFile()
-{
-    return project + *GsdmlFileName::build(QString(), QDate::currentDate());
-}
+QString gsdmlFile() { return project + *GsdmlFileName::build(QString(), QDate::currentDate()); }
 
 // An application folder with every file of the configuration Plant A written
 // once already, and the main window on it.
@@ -45,7 +42,8 @@ struct Fixture
         dir.write(project + QStringLiteral("ParGen.xml"), ParGenDocument::toXml(values));
         dir.write(project + QStringLiteral("bin/bank.bin"), Serialize_Image(Bank_Parameters()));
         dir.write(gsdmlFile(), GsdmlWriter::render({1, 2, QStringLiteral("old")}));
-        window = std::make_unique<TFTalveroneFirmWare>(context, TFTalveroneFirmWare::Services{prompter, [] { return false; }});
+        window = std::make_unique<TFTalveroneFirmWare>(context,
+                                                       TFTalveroneFirmWare::Services{prompter, [] { return false; }});
         window->show();
     }
 
@@ -55,12 +53,14 @@ struct Fixture
     QMap<QString, QByteArray> files() const
     {
         QMap<QString, QByteArray> entries;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             QFile file(path);
-            entries.insert(path, it.fileInfo().isDir() ? QByteArray("<folder>")
-                                                       : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
+            entries.insert(path,
+                           it.fileInfo().isDir() ? QByteArray("<folder>")
+                                                 : (file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray()));
         }
         return entries;
     }
@@ -102,22 +102,18 @@ void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason_data()
     QTest::addColumn<QString>("file");
     QTest::newRow("settings, closing the main window")
         << Save([](Fixture &f) { f.window->close(); }) << QStringLiteral("Talvero.xml");
-    QTest::newRow("parameter document, Set Communication")
-        << Save([](Fixture &f) {
-               clickOnNextModal("Btn_OK");
-               f.click("Btn_Prm_Gen");
-           })
-        << project + QStringLiteral("ParGen.xml");
+    QTest::newRow("parameter document, Set Communication") << Save([](Fixture &f) {
+        clickOnNextModal("Btn_OK");
+        f.click("Btn_Prm_Gen");
+    }) << project + QStringLiteral("ParGen.xml");
     QTest::newRow("configuration image, Update Device")
         << Save([](Fixture &f) { f.click("Btn_CreateBin"); }) << project + QStringLiteral("bin/bank.bin");
-    QTest::newRow("GSDML file, PROFINET XML")
-        << Save([](Fixture &f) {
-               f.prompter.savePaths = {f.dir.filePath(project + QStringLiteral("any.xml"))};
-               f.prompter.questionAnswers = {true};
-               clickOnNextModal("Btn_OK");
-               f.click("Btn_PROFINET_XML");
-           })
-        << gsdmlFile();
+    QTest::newRow("GSDML file, PROFINET XML") << Save([](Fixture &f) {
+        f.prompter.savePaths = {f.dir.filePath(project + QStringLiteral("any.xml"))};
+        f.prompter.questionAnswers = {true};
+        clickOnNextModal("Btn_OK");
+        f.click("Btn_PROFINET_XML");
+    }) << gsdmlFile();
 }
 
 void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason()

@@ -45,11 +45,9 @@ public:
         if (!filler.open(QIODevice::WriteOnly))
             return;
         const QByteArray block(4096, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
+        while (filler.write(block) == block.size() && filler.flush()) { }
         const QByteArray byte(1, 'f');
-        while (filler.write(byte) == 1 && filler.flush()) {
-        }
+        while (filler.write(byte) == 1 && filler.flush()) { }
     }
 
     // Takes every free entry but `keepFree`, so that only that many files or
@@ -167,8 +165,8 @@ void tst_WriteFaults::writerKilledMidSave()
     TestAppDir dir;
     const QString target = dir.write(QStringLiteral("target"), previousContent);
     QProcess process;
-    process.start(QStringLiteral(WRITER_PROGRAM), {QString::fromLatin1(QTest::currentDataTag()), target,
-                                                   QStringLiteral("100")});
+    process.start(QStringLiteral(WRITER_PROGRAM),
+                  {QString::fromLatin1(QTest::currentDataTag()), target, QStringLiteral("100")});
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.readAllStandardOutput(), QByteArray("saving\n"));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
@@ -184,9 +182,12 @@ void tst_WriteFaults::configurationBlockedByFile_data()
 {
     QTest::addColumn<QString>("blocker"); // a file where a folder of the configuration goes
     QTest::addColumn<QString>("projects");
-    QTest::newRow("file where the project folder goes") << "PROJECTS/Plant A" << "PROJECTS";
-    QTest::newRow("file where PROJECTS goes") << "PROJECTS" << "PROJECTS";
-    QTest::newRow("file where a parent of PROJECTS goes") << "app" << "app/PROJECTS";
+    QTest::newRow("file where the project folder goes") << "PROJECTS/Plant A"
+                                                        << "PROJECTS";
+    QTest::newRow("file where PROJECTS goes") << "PROJECTS"
+                                              << "PROJECTS";
+    QTest::newRow("file where a parent of PROJECTS goes") << "app"
+                                                          << "app/PROJECTS";
 }
 
 void tst_WriteFaults::configurationBlockedByFile()

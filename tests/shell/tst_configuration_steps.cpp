@@ -37,8 +37,7 @@ struct Fixture
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
-    template<typename T = QWidget>
-    T *control(const char *name) const
+    template <typename T = QWidget> T *control(const char *name) const
     {
         return window->findChild<T *>(QLatin1String(name));
     }
@@ -46,7 +45,10 @@ struct Fixture
     {
         return {control<QLabel>("L_Name_Conf")->text(), control<QLabel>("L_Name_Conf_L2")->text()};
     }
-    QStringList noneActiveLines() const { return {context.text(Str::NoConfigurationOpened), context.text(Str::UseStep1ToOpenOrCreate)}; }
+    QStringList noneActiveLines() const
+    {
+        return {context.text(Str::NoConfigurationOpened), context.text(Str::UseStep1ToOpenOrCreate)};
+    }
     QStringList activeLines(const QString &name) const { return {context.text(Str::OpenedConfiguration), name}; }
 
     // Clicks a main-window button; a dialog it opens is closed with Cancel at once.
@@ -66,8 +68,7 @@ struct Fixture
     std::unique_ptr<TFTalveroneFirmWare> window;
 };
 
-template<typename T = QWidget>
-T *in(QDialog *dialog, const char *name)
+template <typename T = QWidget> T *in(QDialog *dialog, const char *name)
 {
     return dialog->findChild<T *>(QLatin1String(name));
 }
@@ -126,8 +127,8 @@ void tst_ConfigurationSteps::openConfiguration_data()
 
     QTest::newRow("empty PROJECTS, OK") << QStringList() << QString() << QString() << QStringLiteral("Btn_OK")
                                         << QString();
-    QTest::newRow("empty folder opened") << QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")}
-                                         << QString() << QStringLiteral("Empty") << QStringLiteral("Btn_OK")
+    QTest::newRow("empty folder opened") << QStringList{QStringLiteral("Empty"), QStringLiteral("Plant A")} << QString()
+                                         << QStringLiteral("Empty") << QStringLiteral("Btn_OK")
                                          << QStringLiteral("Empty");
     QTest::newRow("Cancel keeps the active one")
         << QStringList{QStringLiteral("Plant A"), QStringLiteral("Other")} << QStringLiteral("Plant A")
@@ -177,8 +178,8 @@ void tst_ConfigurationSteps::restoredAtStart_data()
     QTest::newRow("folder deleted") << QStringLiteral("Plant A") << QStringList() << false;
     QTest::newRow("nothing remembered") << QString() << QStringList{QStringLiteral("Plant A")} << false;
     QTest::newRow("a name that leaves PROJECTS") << QStringLiteral("..") << QStringList() << false;
-    QTest::newRow("a path below PROJECTS") << QStringLiteral("Plant A/bin") << QStringList{QStringLiteral("Plant A/bin")}
-                                           << false;
+    QTest::newRow("a path below PROJECTS")
+        << QStringLiteral("Plant A/bin") << QStringList{QStringLiteral("Plant A/bin")} << false;
 }
 
 void tst_ConfigurationSteps::restoredAtStart()

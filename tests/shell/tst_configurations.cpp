@@ -84,14 +84,13 @@ void tst_Configurations::refusals_data()
     const QStringList plantA{QStringLiteral("PROJECTS/Plant A")};
     const QStringList withA{QStringLiteral("PROJECTS/a")};
     QTest::newRow("empty") << projects << QString() << QString() << CreateResult::EmptyName;
-    QTest::newRow("empty before a missing PROJECTS") << QStringList() << QString() << QString()
-                                                     << CreateResult::EmptyName;
+    QTest::newRow("empty before a missing PROJECTS")
+        << QStringList() << QString() << QString() << CreateResult::EmptyName;
     QTest::newRow("exists") << plantA << QString() << QStringLiteral("Plant A") << CreateResult::AlreadyExists;
-    QTest::newRow("exists in another case")
-        << plantA << QString() << QStringLiteral("PLANT A")
-        << (foldsCase() ? CreateResult::AlreadyExists : CreateResult::Created);
-    QTest::newRow("a file in the way") << projects << QStringLiteral("PROJECTS/Plant A")
-                                       << QStringLiteral("Plant A") << CreateResult::CannotCreate;
+    QTest::newRow("exists in another case") << plantA << QString() << QStringLiteral("PLANT A")
+                                            << (foldsCase() ? CreateResult::AlreadyExists : CreateResult::Created);
+    QTest::newRow("a file in the way") << projects << QStringLiteral("PROJECTS/Plant A") << QStringLiteral("Plant A")
+                                       << CreateResult::CannotCreate;
     QTest::newRow("PROJECTS missing") << QStringList() << QString() << QStringLiteral("Plant A")
                                       << CreateResult::CannotCreate;
     QTest::newRow("slash") << withA << QString() << QStringLiteral("a/b") << CreateResult::CannotCreate;
@@ -178,7 +177,8 @@ void tst_Configurations::listLeavesOut()
 
     const QStringList names = Configurations::Load_Existing_Configuration(app.filePath(QStringLiteral("PROJECTS")));
 
-    QCOMPARE(sorted(names), listed ? sorted({QStringLiteral("Plant A"), folder}) : QStringList{QStringLiteral("Plant A")});
+    QCOMPARE(sorted(names),
+             listed ? sorted({QStringLiteral("Plant A"), folder}) : QStringList{QStringLiteral("Plant A")});
 }
 
 void tst_Configurations::listsNothingWithoutProjects()

@@ -1,12 +1,12 @@
 // Keyboard, focus and feedback across the real windows: what a user meets who
 // works by keyboard, or who waits.
-#include "context/AppContext.h"
 #include "common/DialogLook.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
-#include "shell/UTalveroneFirmWare.h"
+#include "context/AppContext.h"
 #include "options/WebEndpoints.h"
+#include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 #include "update/FakeEchoClient.h"
@@ -115,8 +115,7 @@ private:
     std::unique_ptr<TFTalveroneFirmWare> m_window;
 };
 
-template <typename T = QWidget>
-T *child(const QWidget *window, const QString &name)
+template <typename T = QWidget> T *child(const QWidget *window, const QString &name)
 {
     return TestUi::control<T>(window, name);
 }
@@ -272,26 +271,49 @@ void tst_KeyboardFocus::tabOrder_data()
     QTest::newRow("New Configuration") << "FNew_Project" << QStringList{"E_New_Proj", "Btn_OK", "Btn_Cancel"};
     QTest::newRow("Open Configuration") << "FOpenConf" << QStringList{"ListBox1", "Btn_OK", "Btn_Cancel"};
     QTest::newRow("About") << "FAbout" << QStringList{"LbButton1", "Label4"};
-    QTest::newRow("Set Communication")
-        << "FParGen"
-        << QStringList{"E_IP1",  "E_IP2",  "E_IP3",  "E_IP4",     "E_SM1",
-                       "E_SM2",  "E_SM3",  "E_SM4",  "CB_EN_GAT", "E_GAT1",
-                       "E_GAT2", "E_GAT3", "E_GAT4", "E_Profinet_Name_Station", "E_NB_IN_PROFINET",
-                       "E_NB_OUT_PROFINET", "Btn_Modbus_Slave_Collapse", "CB_Serial_Modbus_Slave",
-                       "CB_Baud_Modbus_Slave", "CB_Par_Modbus_Slave", "CB_Stop_Modbus_Slave", "E_ID_Modbus_Slave",
-                       "CB_Read_IR", "Btn_OK", "Btn_Cancel", "Btn_PROFINET_Collapse"};
-    QTest::newRow("Set Communication, PROFINET collapsed")
-        << "FParGen+collapsed"
-        << QStringList{"CB_Serial_Modbus_Slave", "CB_Baud_Modbus_Slave", "CB_Par_Modbus_Slave",
-                       "CB_Stop_Modbus_Slave",   "E_ID_Modbus_Slave",    "CB_Read_IR",
-                       "Btn_OK",                 "Btn_Cancel",           "Btn_PROFINET_Expande",
-                       "Btn_Modbus_Slave_Collapse"};
+    QTest::newRow("Set Communication") << "FParGen"
+                                       << QStringList{"E_IP1",
+                                                      "E_IP2",
+                                                      "E_IP3",
+                                                      "E_IP4",
+                                                      "E_SM1",
+                                                      "E_SM2",
+                                                      "E_SM3",
+                                                      "E_SM4",
+                                                      "CB_EN_GAT",
+                                                      "E_GAT1",
+                                                      "E_GAT2",
+                                                      "E_GAT3",
+                                                      "E_GAT4",
+                                                      "E_Profinet_Name_Station",
+                                                      "E_NB_IN_PROFINET",
+                                                      "E_NB_OUT_PROFINET",
+                                                      "Btn_Modbus_Slave_Collapse",
+                                                      "CB_Serial_Modbus_Slave",
+                                                      "CB_Baud_Modbus_Slave",
+                                                      "CB_Par_Modbus_Slave",
+                                                      "CB_Stop_Modbus_Slave",
+                                                      "E_ID_Modbus_Slave",
+                                                      "CB_Read_IR",
+                                                      "Btn_OK",
+                                                      "Btn_Cancel",
+                                                      "Btn_PROFINET_Collapse"};
+    QTest::newRow("Set Communication, PROFINET collapsed") << "FParGen+collapsed"
+                                                           << QStringList{"CB_Serial_Modbus_Slave",
+                                                                          "CB_Baud_Modbus_Slave",
+                                                                          "CB_Par_Modbus_Slave",
+                                                                          "CB_Stop_Modbus_Slave",
+                                                                          "E_ID_Modbus_Slave",
+                                                                          "CB_Read_IR",
+                                                                          "Btn_OK",
+                                                                          "Btn_Cancel",
+                                                                          "Btn_PROFINET_Expande",
+                                                                          "Btn_Modbus_Slave_Collapse"};
     QTest::newRow("Update Device, address")
         << "FBootTCP" << QStringList{"E_IP1", "E_IP2", "E_IP3", "E_IP4", "Btn_Ping", "Btn_Cancel", "Btn_Next"};
     QTest::newRow("Update Device, options")
         << "FBootTCP+options" << QStringList{"CB_Firmware", "CB_Read_Firm", "CB_Conf", "CB_Read_Conf", "Btn_Update"};
-    QTest::newRow("PROFINET file name")
-        << "FProfinetFileName" << QStringList{"E_XML_User", "Btn_OK", "Btn_Cancel"};
+    QTest::newRow("PROFINET file name") << "FProfinetFileName" << QStringList{"E_XML_User", "Btn_OK", "Btn_Cancel"};
     QTest::newRow("Software Options, languages")
         << "FSoftOptions" << QStringList{"L_L1", "L_L2", "L_L3", "Btn_OK", "Btn_Cancel", "PageControl"};
     QTest::newRow("Software Options, connection")
@@ -323,46 +345,85 @@ void tst_KeyboardFocus::keysOnButtons_data()
     const int none = Qt::NoModifier;
     const int pad = Qt::KeypadModifier;
     // Main window: each kind of control.
-    QTest::newRow("Info, Enter") << "main" << "Btn_Info" << enter << none << 1 << "open" << "FAbout";
-    QTest::newRow("New, keypad Enter") << "main" << "Btn_New" << keypad << pad << 1 << "open" << "FNew_Project";
-    QTest::newRow("Set Communication, Enter") << "main" << "Btn_Prm_Gen" << enter << none << 1 << "open" << "FParGen";
-    QTest::newRow("maker's label, Enter") << "main" << "L_Norvane" << enter << none << 1 << "open" << "home page";
-    QTest::newRow("maker's label, Space") << "main" << "L_Norvane" << int(Qt::Key_Space) << none << 1 << "open"
+    QTest::newRow("Info, Enter") << "main"
+                                 << "Btn_Info" << enter << none << 1 << "open"
+                                 << "FAbout";
+    QTest::newRow("New, keypad Enter") << "main"
+                                       << "Btn_New" << keypad << pad << 1 << "open"
+                                       << "FNew_Project";
+    QTest::newRow("Set Communication, Enter") << "main"
+                                              << "Btn_Prm_Gen" << enter << none << 1 << "open"
+                                              << "FParGen";
+    QTest::newRow("maker's label, Enter") << "main"
+                                          << "L_Norvane" << enter << none << 1 << "open"
+                                          << "home page";
+    QTest::newRow("maker's label, Space") << "main"
+                                          << "L_Norvane" << int(Qt::Key_Space) << none << 1 << "open"
                                           << "home page";
     // Dialogs.
-    QTest::newRow("About OK") << "FAbout" << "LbButton1" << enter << none << 1 << "accepted" << "";
-    QTest::newRow("About address") << "FAbout" << "Label4" << keypad << pad << 1 << "open" << "home page";
-    QTest::newRow("New Configuration OK, no name") << "FNew_Project" << "Btn_OK" << enter << none << 1 << "open"
+    QTest::newRow("About OK") << "FAbout"
+                              << "LbButton1" << enter << none << 1 << "accepted"
+                              << "";
+    QTest::newRow("About address") << "FAbout"
+                                   << "Label4" << keypad << pad << 1 << "open"
+                                   << "home page";
+    QTest::newRow("New Configuration OK, no name") << "FNew_Project"
+                                                   << "Btn_OK" << enter << none << 1 << "open"
                                                    << "Error! Name Project is not valid";
-    QTest::newRow("New Configuration Cancel") << "FNew_Project" << "Btn_Cancel" << keypad << pad << 1 << "rejected"
+    QTest::newRow("New Configuration Cancel") << "FNew_Project"
+                                              << "Btn_Cancel" << keypad << pad << 1 << "rejected"
                                               << "";
-    QTest::newRow("Open Configuration OK") << "FOpenConf" << "Btn_OK" << enter << none << 1 << "accepted" << "";
-    QTest::newRow("Open Configuration Cancel") << "FOpenConf" << "Btn_Cancel" << enter << none << 1 << "rejected"
+    QTest::newRow("Open Configuration OK") << "FOpenConf"
+                                           << "Btn_OK" << enter << none << 1 << "accepted"
+                                           << "";
+    QTest::newRow("Open Configuration Cancel") << "FOpenConf"
+                                               << "Btn_Cancel" << enter << none << 1 << "rejected"
                                                << "";
-    QTest::newRow("Software Options OK") << "FSoftOptions" << "Btn_OK" << enter << none << 1 << "accepted" << "";
-    QTest::newRow("Software Options Cancel") << "FSoftOptions" << "Btn_Cancel" << keypad << pad << 1 << "rejected"
+    QTest::newRow("Software Options OK") << "FSoftOptions"
+                                         << "Btn_OK" << enter << none << 1 << "accepted"
+                                         << "";
+    QTest::newRow("Software Options Cancel") << "FSoftOptions"
+                                             << "Btn_Cancel" << keypad << pad << 1 << "rejected"
                                              << "";
-    QTest::newRow("Software Options check") << "FSoftOptions+connection" << "Btn_Check_Update" << enter << none << 1
-                                            << "open" << "";
-    QTest::newRow("file name OK") << "FProfinetFileName" << "Btn_OK" << enter << none << 1 << "accepted" << "";
-    QTest::newRow("file name Cancel") << "FProfinetFileName" << "Btn_Cancel" << enter << none << 1 << "rejected"
+    QTest::newRow("Software Options check") << "FSoftOptions+connection"
+                                            << "Btn_Check_Update" << enter << none << 1 << "open"
+                                            << "";
+    QTest::newRow("file name OK") << "FProfinetFileName"
+                                  << "Btn_OK" << enter << none << 1 << "accepted"
+                                  << "";
+    QTest::newRow("file name Cancel") << "FProfinetFileName"
+                                      << "Btn_Cancel" << enter << none << 1 << "rejected"
                                       << "";
-    QTest::newRow("Update Device Ping") << "FBootTCP" << "Btn_Ping" << enter << none << 1 << "open"
+    QTest::newRow("Update Device Ping") << "FBootTCP"
+                                        << "Btn_Ping" << enter << none << 1 << "open"
                                         << "ping Device Found!";
-    QTest::newRow("Update Device Next, no ping") << "FBootTCP" << "Btn_Next" << keypad << pad << 1 << "open"
+    QTest::newRow("Update Device Next, no ping") << "FBootTCP"
+                                                 << "Btn_Next" << keypad << pad << 1 << "open"
                                                  << "Device not found in network";
-    QTest::newRow("Update Device Cancel") << "FBootTCP" << "Btn_Cancel" << enter << none << 1 << "rejected" << "";
-    QTest::newRow("Update Device Execute") << "FBootTCP+options" << "Btn_Update" << enter << none << 1 << "open"
+    QTest::newRow("Update Device Cancel") << "FBootTCP"
+                                          << "Btn_Cancel" << enter << none << 1 << "rejected"
+                                          << "";
+    QTest::newRow("Update Device Execute") << "FBootTCP+options"
+                                           << "Btn_Update" << enter << none << 1 << "open"
                                            << "updater";
-    QTest::newRow("Set Communication OK") << "FParGen" << "Btn_OK" << enter << none << 1 << "accepted" << "";
-    QTest::newRow("Set Communication Cancel") << "FParGen" << "Btn_Cancel" << keypad << pad << 1 << "rejected" << "";
+    QTest::newRow("Set Communication OK") << "FParGen"
+                                          << "Btn_OK" << enter << none << 1 << "accepted"
+                                          << "";
+    QTest::newRow("Set Communication Cancel") << "FParGen"
+                                              << "Btn_Cancel" << keypad << pad << 1 << "rejected"
+                                              << "";
     // Space as before; Escape as before, except in Set Communication.
-    QTest::newRow("Space on OK") << "FOpenConf" << "Btn_OK" << int(Qt::Key_Space) << none << 1 << "accepted" << "";
-    QTest::newRow("Escape, New Configuration") << "FNew_Project" << "E_New_Proj" << int(Qt::Key_Escape) << none << 0
-                                               << "rejected" << "";
-    QTest::newRow("Escape, Set Communication") << "FParGen" << "E_IP1" << int(Qt::Key_Escape) << none << 0 << "open"
+    QTest::newRow("Space on OK") << "FOpenConf"
+                                 << "Btn_OK" << int(Qt::Key_Space) << none << 1 << "accepted"
+                                 << "";
+    QTest::newRow("Escape, New Configuration") << "FNew_Project"
+                                               << "E_New_Proj" << int(Qt::Key_Escape) << none << 0 << "rejected"
                                                << "";
-    QTest::newRow("Escape on its OK button") << "FParGen" << "Btn_OK" << int(Qt::Key_Escape) << none << 0 << "open"
+    QTest::newRow("Escape, Set Communication") << "FParGen"
+                                               << "E_IP1" << int(Qt::Key_Escape) << none << 0 << "open"
+                                               << "";
+    QTest::newRow("Escape on its OK button") << "FParGen"
+                                             << "Btn_OK" << int(Qt::Key_Escape) << none << 0 << "open"
                                              << "";
 }
 
@@ -402,15 +463,15 @@ void tst_KeyboardFocus::keysOnButtons()
         effects << QStringLiteral("home page");
     if (f.launcher.shapes.size() > startsBefore)
         effects << QStringLiteral("updater");
-    if (const auto *ping = shown->findChild<QLabel *>(QStringLiteral("LPing")); ping && ping->isVisible() && !ping->text().isEmpty())
+    if (const auto *ping = shown->findChild<QLabel *>(QStringLiteral("LPing"));
+        ping && ping->isVisible() && !ping->text().isEmpty())
         effects << QStringLiteral("ping ") + ping->text();
     QCOMPARE(effects.join(u'|'), seen);
 
     const auto *dialog = qobject_cast<QDialog *>(shown);
-    const QString state = !shown->isVisible() ? (dialog && dialog->result() == QDialog::Accepted
-                                                     ? QStringLiteral("accepted")
-                                                     : QStringLiteral("rejected"))
-                                              : QStringLiteral("open");
+    const QString state = !shown->isVisible()
+        ? (dialog && dialog->result() == QDialog::Accepted ? QStringLiteral("accepted") : QStringLiteral("rejected"))
+        : QStringLiteral("open");
     QCOMPARE(state, after);
 }
 
@@ -474,7 +535,8 @@ void tst_KeyboardFocus::languageChosenByKeyboard()
     press(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(f.prompter.boxes.size(), 1);
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Question);
-    QVERIFY2(f.prompter.lastText().contains(QStringLiteral("English")) && f.prompter.lastText().contains(QStringLiteral("Italiano")),
+    QVERIFY2(f.prompter.lastText().contains(QStringLiteral("English"))
+                 && f.prompter.lastText().contains(QStringLiteral("Italiano")),
              qPrintable(f.prompter.lastText()));
     QCOMPARE(child<QLabel>(dialog, QStringLiteral("L_Sel_Lang"))->text(), chosenLine);
     QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("L_L3"));
@@ -492,17 +554,36 @@ void tst_KeyboardFocus::focusAfterReopening_data()
     QTest::addColumn<QString>("elsewhere"); // where the focus was when it closed
     QTest::addColumn<QString>("start");
 
-    QTest::newRow("Set Communication") << "FParGen" << "E_NB_OUT_PROFINET" << "E_IP1";
-    QTest::newRow("Set Communication from a button") << "FParGen" << "Btn_Cancel" << "E_IP1";
-    QTest::newRow("Set Communication, PROFINET collapsed") << "FParGen+collapsed" << "CB_Read_IR"
-                                                            << "CB_Serial_Modbus_Slave";
-    QTest::newRow("Open Configuration") << "FOpenConf" << "Btn_Cancel" << "ListBox1";
-    QTest::newRow("Update Device") << "FBootTCP" << "Btn_Next" << "E_IP1";
-    QTest::newRow("Update Device from the options") << "FBootTCP+options" << "CB_Read_Conf" << "E_IP1";
-    QTest::newRow("New Configuration") << "FNew_Project" << "Btn_Cancel" << "E_New_Proj";
-    QTest::newRow("PROFINET file name") << "FProfinetFileName" << "Btn_Cancel" << "E_XML_User";
-    QTest::newRow("Software Options") << "FSoftOptions" << "Btn_Cancel" << "L_L1";
-    QTest::newRow("About") << "FAbout" << "Label4" << "LbButton1";
+    QTest::newRow("Set Communication") << "FParGen"
+                                       << "E_NB_OUT_PROFINET"
+                                       << "E_IP1";
+    QTest::newRow("Set Communication from a button") << "FParGen"
+                                                     << "Btn_Cancel"
+                                                     << "E_IP1";
+    QTest::newRow("Set Communication, PROFINET collapsed") << "FParGen+collapsed"
+                                                           << "CB_Read_IR"
+                                                           << "CB_Serial_Modbus_Slave";
+    QTest::newRow("Open Configuration") << "FOpenConf"
+                                        << "Btn_Cancel"
+                                        << "ListBox1";
+    QTest::newRow("Update Device") << "FBootTCP"
+                                   << "Btn_Next"
+                                   << "E_IP1";
+    QTest::newRow("Update Device from the options") << "FBootTCP+options"
+                                                    << "CB_Read_Conf"
+                                                    << "E_IP1";
+    QTest::newRow("New Configuration") << "FNew_Project"
+                                       << "Btn_Cancel"
+                                       << "E_New_Proj";
+    QTest::newRow("PROFINET file name") << "FProfinetFileName"
+                                        << "Btn_Cancel"
+                                        << "E_XML_User";
+    QTest::newRow("Software Options") << "FSoftOptions"
+                                      << "Btn_Cancel"
+                                      << "L_L1";
+    QTest::newRow("About") << "FAbout"
+                           << "Label4"
+                           << "LbButton1";
 }
 
 void tst_KeyboardFocus::focusAfterReopening()
@@ -540,13 +621,20 @@ void tst_KeyboardFocus::focusMarkIsPlain_data()
     // the rounded corners; under a text, a bar two pixels high.
     auto frame = [](int width, int height) { return 3 * (width + height); };
     auto underline = [](int textWidth) { return 2 * textWidth; };
-    QTest::newRow("step button") << "main" << "Btn_New" << frame(170, 36);
-    QTest::newRow("glyph button") << "main" << "Btn_Info" << frame(50, 50);
-    QTest::newRow("maker's label") << "main" << "L_Norvane" << underline(100);
-    QTest::newRow("panel button") << "FNew_Project" << "Btn_OK" << frame(110, 28);
-    QTest::newRow("collapse button") << "FParGen" << "Btn_Modbus_Slave_Collapse" << frame(11, 11) / 2;
-    QTest::newRow("language slot") << "FSoftOptions" << "L_L2" << underline(40);
-    QTest::newRow("configuration list") << "FOpenConf" << "ListBox1" << frame(345, 211);
+    QTest::newRow("step button") << "main"
+                                 << "Btn_New" << frame(170, 36);
+    QTest::newRow("glyph button") << "main"
+                                  << "Btn_Info" << frame(50, 50);
+    QTest::newRow("maker's label") << "main"
+                                   << "L_Norvane" << underline(100);
+    QTest::newRow("panel button") << "FNew_Project"
+                                  << "Btn_OK" << frame(110, 28);
+    QTest::newRow("collapse button") << "FParGen"
+                                     << "Btn_Modbus_Slave_Collapse" << frame(11, 11) / 2;
+    QTest::newRow("language slot") << "FSoftOptions"
+                                   << "L_L2" << underline(40);
+    QTest::newRow("configuration list") << "FOpenConf"
+                                        << "ListBox1" << frame(345, 211);
 }
 
 void tst_KeyboardFocus::focusMarkIsPlain()
@@ -571,17 +659,34 @@ void tst_KeyboardFocus::focusMarkIsPlain()
 void tst_KeyboardFocus::hoverEndsWhenHidden_data()
 {
     QTest::addColumn<QString>("window");
-    QTest::addColumn<QString>("button");  // pointed at, then pressed by the pointer
-    QTest::addColumn<QString>("reopen");  // shown again by this, or "" to open the window again
+    QTest::addColumn<QString>("button");    // pointed at, then pressed by the pointer
+    QTest::addColumn<QString>("reopen");    // shown again by this, or "" to open the window again
     QTest::addColumn<QString>("neighbour"); // pointed at next: the only one highlighted
 
-    QTest::newRow("Cancel closes New Configuration") << "FNew_Project" << "Btn_Cancel" << "" << "Btn_OK";
-    QTest::newRow("OK closes Open Configuration") << "FOpenConf" << "Btn_OK" << "" << "Btn_Cancel";
-    QTest::newRow("OK closes About") << "FAbout" << "LbButton1" << "" << "LbButton1";
-    QTest::newRow("OK closes Software Options") << "FSoftOptions" << "Btn_OK" << "" << "Btn_Cancel";
-    QTest::newRow("Next hidden by the options page") << "FBootTCP" << "Btn_Next" << "" << "Btn_Cancel";
-    QTest::newRow("collapse button hidden by itself") << "FParGen" << "Btn_PROFINET_Collapse"
-                                                      << "Btn_PROFINET_Expande" << "Btn_OK";
+    QTest::newRow("Cancel closes New Configuration") << "FNew_Project"
+                                                     << "Btn_Cancel"
+                                                     << ""
+                                                     << "Btn_OK";
+    QTest::newRow("OK closes Open Configuration") << "FOpenConf"
+                                                  << "Btn_OK"
+                                                  << ""
+                                                  << "Btn_Cancel";
+    QTest::newRow("OK closes About") << "FAbout"
+                                     << "LbButton1"
+                                     << ""
+                                     << "LbButton1";
+    QTest::newRow("OK closes Software Options") << "FSoftOptions"
+                                                << "Btn_OK"
+                                                << ""
+                                                << "Btn_Cancel";
+    QTest::newRow("Next hidden by the options page") << "FBootTCP"
+                                                     << "Btn_Next"
+                                                     << ""
+                                                     << "Btn_Cancel";
+    QTest::newRow("collapse button hidden by itself") << "FParGen"
+                                                      << "Btn_PROFINET_Collapse"
+                                                      << "Btn_PROFINET_Expande"
+                                                      << "Btn_OK";
 }
 
 void tst_KeyboardFocus::hoverEndsWhenHidden()
@@ -638,8 +743,7 @@ void tst_KeyboardFocus::busyCursorDuringPing_data()
 
     QTest::newRow("device answers") << int(FakeEchoClient::Answer::Reply) << false << "Device Found!";
     QTest::newRow("silent address") << int(FakeEchoClient::Answer::Silence) << false << "Device Not Found!";
-    QTest::newRow("socket fails") << int(FakeEchoClient::Answer::PollError) << false
-                                  << "Error!!! Check the Ip Address";
+    QTest::newRow("socket fails") << int(FakeEchoClient::Answer::PollError) << false << "Error!!! Check the Ip Address";
     QTest::newRow("dialog closed while pinging") << int(FakeEchoClient::Answer::Silence) << true << "";
 }
 
@@ -699,31 +803,42 @@ void tst_KeyboardFocus::namesAndTableTextsArePlain_data()
     QTest::addColumn<QByteArray>("languageFile"); // the lines of Italiano.lng, the language in use
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("configuration name") << "main" << "L_Name_Conf_L2" << "<i>Line 7" << QByteArray()
-                                        << "<i>Line 7";
-    QTest::newRow("main window, table text") << "main" << "L_Begin" << "P" << QByteArray("STR0 = <b>x</b>\r\n")
-                                             << "<b>x</b>";
-    QTest::newRow("configuration box, table text") << "main" << "L_Name_Conf" << "P"
-                                                   << QByteArray("STR11 = <u>Open:</u>\r\n") << "<u>Open:</u>";
-    QTest::newRow("dialog subtitle") << "FNew_Project" << "L_SW_Desc" << "P" << QByteArray("STR39 = <i>New</i>\r\n")
-                                     << "<i>New</i>";
-    QTest::newRow("New Configuration") << "FNew_Project" << "Label1" << "P" << QByteArray("STR40 = <b>Name</b>\r\n")
-                                       << "<b>Name</b>";
-    QTest::newRow("Open Configuration") << "FOpenConf" << "Label1" << "P" << QByteArray("STR48 = <h1>Pick</h1>\r\n")
-                                        << "<h1>Pick</h1>";
-    QTest::newRow("Set Communication") << "FParGen" << "L_PROFINET_IP_Add" << "P"
-                                        << QByteArray("STR89 = <font color=red>IP</font>\r\n")
-                                        << "<font color=red>IP</font>";
-    QTest::newRow("Update Device") << "FBootTCP" << "L_IP_Address" << "P" << QByteArray("STR71 = <b>Address</b>:\r\n")
-                                   << "<b>Address</b>:GX40215";
-    QTest::newRow("file name dialog") << "FProfinetFileName" << "L_Select_Name" << "P"
-                                      << QByteArray("STR190 = <s>Name</s>\r\n") << "<s>Name</s>";
-    QTest::newRow("Software Options, language in use") << "FSoftOptions" << "L_Sel_Lang" << "P"
-                                                       << QByteArray("STR55 = <b>In use:</b>\r\n")
-                                                       << "<b>In use:</b>Italiano";
-    QTest::newRow("Software Options, page") << "FSoftOptions" << "L_Page_Lang" << "P"
-                                            << QByteArray("STR56 = <b>Page\r\nSTR57 = of</b>\r\n")
-                                            << "<b>Page1of</b>1";
+    QTest::newRow("configuration name") << "main"
+                                        << "L_Name_Conf_L2"
+                                        << "<i>Line 7" << QByteArray() << "<i>Line 7";
+    QTest::newRow("main window, table text") << "main"
+                                             << "L_Begin"
+                                             << "P" << QByteArray("STR0 = <b>x</b>\r\n") << "<b>x</b>";
+    QTest::newRow("configuration box, table text") << "main"
+                                                   << "L_Name_Conf"
+                                                   << "P" << QByteArray("STR11 = <u>Open:</u>\r\n") << "<u>Open:</u>";
+    QTest::newRow("dialog subtitle") << "FNew_Project"
+                                     << "L_SW_Desc"
+                                     << "P" << QByteArray("STR39 = <i>New</i>\r\n") << "<i>New</i>";
+    QTest::newRow("New Configuration") << "FNew_Project"
+                                       << "Label1"
+                                       << "P" << QByteArray("STR40 = <b>Name</b>\r\n") << "<b>Name</b>";
+    QTest::newRow("Open Configuration") << "FOpenConf"
+                                        << "Label1"
+                                        << "P" << QByteArray("STR48 = <h1>Pick</h1>\r\n") << "<h1>Pick</h1>";
+    QTest::newRow("Set Communication") << "FParGen"
+                                       << "L_PROFINET_IP_Add"
+                                       << "P" << QByteArray("STR89 = <font color=red>IP</font>\r\n")
+                                       << "<font color=red>IP</font>";
+    QTest::newRow("Update Device") << "FBootTCP"
+                                   << "L_IP_Address"
+                                   << "P" << QByteArray("STR71 = <b>Address</b>:\r\n") << "<b>Address</b>:GX40215";
+    QTest::newRow("file name dialog") << "FProfinetFileName"
+                                      << "L_Select_Name"
+                                      << "P" << QByteArray("STR190 = <s>Name</s>\r\n") << "<s>Name</s>";
+    QTest::newRow("Software Options, language in use")
+        << "FSoftOptions"
+        << "L_Sel_Lang"
+        << "P" << QByteArray("STR55 = <b>In use:</b>\r\n") << "<b>In use:</b>Italiano";
+    QTest::newRow("Software Options, page")
+        << "FSoftOptions"
+        << "L_Page_Lang"
+        << "P" << QByteArray("STR56 = <b>Page\r\nSTR57 = of</b>\r\n") << "<b>Page1of</b>1";
 }
 
 void tst_KeyboardFocus::namesAndTableTextsArePlain()
@@ -795,10 +910,16 @@ void tst_KeyboardFocus::longNamesAreCut_data()
     QTest::addColumn<bool>("cut");
 
     const QString longName = QStringLiteral("Line 7 hall B north extension packaging and palletising cell 12 spare");
-    QTest::newRow("short configuration name") << "main" << "L_Name_Conf_L2" << "Line 7" << false;
-    QTest::newRow("long configuration name") << "main" << "L_Name_Conf_L2" << longName << true;
-    QTest::newRow("long name that looks like markup") << "main" << "L_Name_Conf_L2" << "<b>" + longName << true;
-    QTest::newRow("long language name") << "FSoftOptions" << "L_L4" << longName << true;
+    QTest::newRow("short configuration name") << "main"
+                                              << "L_Name_Conf_L2"
+                                              << "Line 7" << false;
+    QTest::newRow("long configuration name") << "main"
+                                             << "L_Name_Conf_L2" << longName << true;
+    QTest::newRow("long name that looks like markup") << "main"
+                                                      << "L_Name_Conf_L2"
+                                                      << "<b>" + longName << true;
+    QTest::newRow("long language name") << "FSoftOptions"
+                                        << "L_L4" << longName << true;
 }
 
 void tst_KeyboardFocus::longNamesAreCut()

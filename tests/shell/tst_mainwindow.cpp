@@ -1,8 +1,8 @@
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
-#include "shell/UTalveroneFirmWare.h"
+#include "context/AppContext.h"
 #include "options/WebEndpoints.h"
+#include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
 #include "update/FakeEchoClient.h"
@@ -10,8 +10,8 @@
 
 #include <QDialog>
 #include <QDirIterator>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -31,20 +31,19 @@ struct Fixture
     {
         if (!m_window) {
             m_context = std::make_unique<AppContext>(dir.path());
-            m_window = std::make_unique<TFTalveroneFirmWare>(
-                *m_context, TFTalveroneFirmWare::Services{prompter,
-                                                          [this] {
-                                                              ++checks;
-                                                              return newerVersion;
-                                                          },
-                                                          echoClient, launcher});
+            m_window = std::make_unique<TFTalveroneFirmWare>(*m_context,
+                                                             TFTalveroneFirmWare::Services{prompter,
+                                                                                           [this] {
+                                                                                               ++checks;
+                                                                                               return newerVersion;
+                                                                                           },
+                                                                                           echoClient, launcher});
         }
         return *m_window;
     }
     AppContext &context() { return window(), *m_context; }
 
-    template <typename T = QWidget>
-    T *child(const char *name)
+    template <typename T = QWidget> T *child(const char *name)
     {
         return TestUi::control<T>(&window(), QLatin1String(name));
     }
@@ -124,11 +123,16 @@ void tst_MainWindow::stepsTwoToFourNeedAConfiguration_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("opens"); // the window shown instead of the refusal; empty: refused
-    QTest::newRow("Set Communication") << "Btn_Prm_Gen" << "";
-    QTest::newRow("PROFINET XML") << "Btn_PROFINET_XML" << "";
-    QTest::newRow("Update Device") << "Btn_CreateBin" << "";
-    QTest::newRow("Info needs none") << "Btn_Info" << "TFAbout";
-    QTest::newRow("Options need none") << "Btn_Opz" << "TFSoftOptions";
+    QTest::newRow("Set Communication") << "Btn_Prm_Gen"
+                                       << "";
+    QTest::newRow("PROFINET XML") << "Btn_PROFINET_XML"
+                                  << "";
+    QTest::newRow("Update Device") << "Btn_CreateBin"
+                                   << "";
+    QTest::newRow("Info needs none") << "Btn_Info"
+                                     << "TFAbout";
+    QTest::newRow("Options need none") << "Btn_Opz"
+                                       << "TFSoftOptions";
 }
 
 void tst_MainWindow::stepsTwoToFourNeedAConfiguration()
@@ -256,7 +260,8 @@ void tst_MainWindow::rememberedConfiguration()
     if (active) {
         QCOMPARE(f.labelText("L_Name_Conf"), QStringLiteral("Opened Configuration of the Converter : "));
         QCOMPARE(f.labelText("L_Name_Conf_L2"), remembered);
-        QCOMPARE(f.context().parGenPath(), f.dir.filePath(QStringLiteral("PROJECTS/") + remembered + QStringLiteral("/ParGen.xml")));
+        QCOMPARE(f.context().parGenPath(),
+                 f.dir.filePath(QStringLiteral("PROJECTS/") + remembered + QStringLiteral("/ParGen.xml")));
     } else {
         QCOMPARE(f.labelText("L_Name_Conf"), QStringLiteral("None Configuration Opened "));
         QCOMPARE(f.labelText("L_Name_Conf_L2"), QStringLiteral("Use Step1 to open or create new configuration"));
@@ -381,8 +386,8 @@ void tst_MainWindow::buttonColours()
     const QColor yellow = ImageButton::yellow();
     const QColor sky = ImageButton::skyBlue();
     const QList<std::pair<const char *, QColor>> expected = {
-        {"Btn_Info", yellow}, {"Btn_Opz", yellow}, {"Btn_Close", yellow}, {"Btn_Prm_Gen", yellow},
-        {"Btn_PROFINET_XML", yellow}, {"Btn_New", sky}, {"Btn_Open", sky}, {"Btn_CreateBin", sky}};
+        {"Btn_Info", yellow},         {"Btn_Opz", yellow}, {"Btn_Close", yellow}, {"Btn_Prm_Gen", yellow},
+        {"Btn_PROFINET_XML", yellow}, {"Btn_New", sky},    {"Btn_Open", sky},     {"Btn_CreateBin", sky}};
     for (const auto &[name, colour] : expected) {
         auto *button = f.child<ImageButton>(name);
         QCOMPARE(button->hoverColor(), colour);

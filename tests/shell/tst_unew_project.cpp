@@ -23,8 +23,7 @@ struct Fixture
         context.strings().Load_Default_Strings();
     }
 
-    template<typename T = QWidget>
-    T *control(const char *name) const
+    template <typename T = QWidget> T *control(const char *name) const
     {
         return dialog.findChild<T *>(QLatin1String(name));
     }

@@ -23,8 +23,7 @@ struct Fixture
             app.mkpath(QStringLiteral("PROJECTS/") + folder);
     }
 
-    template<typename T = QWidget>
-    T *control(const char *name) const
+    template <typename T = QWidget> T *control(const char *name) const
     {
         return dialog.findChild<T *>(QLatin1String(name));
     }
@@ -208,8 +207,7 @@ void tst_OpenConf::selectionByMouseAndKeyboard()
     QListWidget *list = f.list();
     const QStringList items = f.items();
 
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      list->visualItemRect(list->item(2)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualItemRect(list->item(2)).center());
     QCOMPARE(f.dialog.Name_Conf(), items[2]);
 
     list->setFocus();

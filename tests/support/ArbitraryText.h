@@ -13,8 +13,7 @@ class ArbitraryText
 public:
     explicit ArbitraryText(quint32 seed)
         : m_random(seed)
-    {
-    }
+    { }
 
     QString next()
     {
@@ -29,10 +28,10 @@ private:
     QString piece()
     {
         static const QStringList fragments = {
-            QStringLiteral("a"),       QStringLiteral(" "),     QStringLiteral("\t"),     QStringLiteral("\r"),
-            QStringLiteral("\n"),      QStringLiteral("\r\n"),  QStringLiteral("<"),      QStringLiteral("&amp;"),
-            QStringLiteral("]]>"),     QStringLiteral("\""),    QStringLiteral("\u00e8"), QStringLiteral("\u00a0"),
-            QStringLiteral("\u3000"),  QStringLiteral("\U0001F600"),
+            QStringLiteral("a"),      QStringLiteral(" "),          QStringLiteral("\t"),     QStringLiteral("\r"),
+            QStringLiteral("\n"),     QStringLiteral("\r\n"),       QStringLiteral("<"),      QStringLiteral("&amp;"),
+            QStringLiteral("]]>"),    QStringLiteral("\""),         QStringLiteral("\u00e8"), QStringLiteral("\u00a0"),
+            QStringLiteral("\u3000"), QStringLiteral("\U0001F600"),
         };
         switch (m_random.bounded(6)) {
         case 0:

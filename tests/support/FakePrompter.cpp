@@ -1,9 +1,6 @@
 #include "FakePrompter.h"
 
-void FakePrompter::error(QWidget *, const QString &text)
-{
-    boxes.append({Kind::Error, text});
-}
+void FakePrompter::error(QWidget *, const QString &text) { boxes.append({Kind::Error, text}); }
 
 bool FakePrompter::question(QWidget *, const QString &text)
 {
@@ -17,10 +14,7 @@ bool FakePrompter::question(QWidget *, const QString &text)
     return answer;
 }
 
-void FakePrompter::standardError(QWidget *, const QString &text)
-{
-    boxes.append({Kind::StandardError, text});
-}
+void FakePrompter::standardError(QWidget *, const QString &text) { boxes.append({Kind::StandardError, text}); }
 
 QString FakePrompter::saveFileName(QWidget *, const SaveFileRequest &request)
 {
@@ -35,10 +29,7 @@ QString FakePrompter::saveFileName(QWidget *, const SaveFileRequest &request)
     return path;
 }
 
-void FakePrompter::openUrl(const QUrl &url)
-{
-    openedUrls.append(url);
-}
+void FakePrompter::openUrl(const QUrl &url) { openedUrls.append(url); }
 
 QStringList FakePrompter::texts() const
 {

@@ -31,7 +31,11 @@ public:
 
     quint16 port() const;
 
-    void setReply(int status, const QByteArray &body) { m_status = status; m_body = body; }
+    void setReply(int status, const QByteArray &body)
+    {
+        m_status = status;
+        m_body = body;
+    }
     // Extra header lines sent with every answer, e.g. "Set-Cookie: a=b".
     void setExtraHeaders(const QList<QByteArray> &lines) { m_extraHeaders = lines; }
     // Without a length the body ends when the connection closes.

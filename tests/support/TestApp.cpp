@@ -34,15 +34,9 @@ QByteArray TestAppDir::read(const QString &relative) const
     return file.readAll();
 }
 
-bool TestAppDir::exists(const QString &relative) const
-{
-    return QFileInfo::exists(filePath(relative));
-}
+bool TestAppDir::exists(const QString &relative) const { return QFileInfo::exists(filePath(relative)); }
 
-void TestAppDir::mkpath(const QString &relative) const
-{
-    QDir(m_dir.path()).mkpath(relative);
-}
+void TestAppDir::mkpath(const QString &relative) const { QDir(m_dir.path()).mkpath(relative); }
 
 namespace {
 
@@ -120,22 +114,22 @@ void onNextModal(std::function<void(QDialog *)> action)
             return;
         }
         if (attempts > 0)
-            QTimer::singleShot(10, [poll, attempts] { if (*poll) (*poll)(attempts - 1); });
+            QTimer::singleShot(10, [poll, attempts] {
+                if (*poll)
+                    (*poll)(attempts - 1);
+            });
         else
             *poll = nullptr;
     };
-    QTimer::singleShot(0, [poll] { if (*poll) (*poll)(500); });
+    QTimer::singleShot(0, [poll] {
+        if (*poll)
+            (*poll)(500);
+    });
 }
 
-void click(QWidget *widget)
-{
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center());
-}
+void click(QWidget *widget) { QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->rect().center()); }
 
-void fail(const QString &what)
-{
-    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
-}
+void fail(const QString &what) { QTest::qFail(qPrintable(what), __FILE__, __LINE__); }
 
 QObject *keepUntilTestEnd(std::unique_ptr<QObject> object)
 {

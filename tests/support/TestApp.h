@@ -57,8 +57,7 @@ QObject *keepUntilTestEnd(std::unique_ptr<QObject> object);
 
 // The child of `parent` with that object name. A missing one fails the running
 // test and gives a hidden stand-in, so the test ends without a crash.
-template <typename T = QWidget>
-T *control(const QObject *parent, const QString &name)
+template <typename T = QWidget> T *control(const QObject *parent, const QString &name)
 {
     if (T *found = parent->findChild<T *>(name))
         return found;

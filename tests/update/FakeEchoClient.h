@@ -10,11 +10,11 @@ class FakeEchoClient final : public EchoClient
 {
 public:
     enum class Answer {
-        Reply,     // a reply with data
+        Reply,      // a reply with data
         EmptyReply, // a reply reported with no bytes
-        Silence,   // no reply ever
-        SendError, // the request cannot be sent
-        PollError, // the socket fails while waiting
+        Silence,    // no reply ever
+        SendError,  // the request cannot be sent
+        PollError,  // the socket fails while waiting
     };
 
     // Used in order; requests beyond the script meet `afterScript`.

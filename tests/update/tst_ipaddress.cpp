@@ -1,5 +1,5 @@
-#include "update/IpAddress.h"
 #include "support/TestApp.h"
+#include "update/IpAddress.h"
 
 #include <QTest>
 

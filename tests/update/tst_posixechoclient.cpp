@@ -1,6 +1,6 @@
+#include "support/TestApp.h"
 #include "update/PingTest.h"
 #include "update/PosixEchoClient.h"
-#include "support/TestApp.h"
 
 #include <QTest>
 

@@ -96,8 +96,8 @@ void tst_PosixLauncher::argumentsArriveOneByOne()
                                              .addPath(QStringLiteral("/dir\\\"/bank.bin"));
     QCOMPARE(launcher.run(recorder, parameters, ProgramLauncher::Window::Hidden).result,
              ProgramLauncher::Result::Ended);
-    QCOMPARE(recordedArguments(dir), (QStringList{"[10.0.0.7]", "[$HOME;id `x`]", "[]", "[/a b/q\"x\" y/c.sim]",
-                                                  "[/dir\\\"/bank.bin]"}));
+    QCOMPARE(recordedArguments(dir),
+             (QStringList{"[10.0.0.7]", "[$HOME;id `x`]", "[]", "[/a b/q\"x\" y/c.sim]", "[/dir\\\"/bank.bin]"}));
 }
 
 void tst_PosixLauncher::winePath_data()
@@ -105,9 +105,12 @@ void tst_PosixLauncher::winePath_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("windowsPath");
 
-    QTest::newRow("root") << "/" << "Z:\\";
-    QTest::newRow("blanks") << "/tmp/a b/bank.bin" << "Z:\\tmp\\a b\\bank.bin";
-    QTest::newRow("quote") << "/opt/q\"x/bin/bank.bin" << "Z:\\opt\\q\"x\\bin\\bank.bin";
+    QTest::newRow("root") << "/"
+                          << "Z:\\";
+    QTest::newRow("blanks") << "/tmp/a b/bank.bin"
+                            << "Z:\\tmp\\a b\\bank.bin";
+    QTest::newRow("quote") << "/opt/q\"x/bin/bank.bin"
+                           << "Z:\\opt\\q\"x\\bin\\bank.bin";
 }
 
 void tst_PosixLauncher::winePath()
@@ -128,8 +131,10 @@ void tst_PosixLauncher::windowsProgramStartsThroughWine()
     const SearchPath path(dir.path());
 
     PosixProgramLauncher launcher(10000);
-    const ProgramParameters parameters =
-        ProgramParameters().add(QStringLiteral("10.0.0.7")).add(QStringLiteral("FW")).addPath(QStringLiteral("/a b/q\"x/bank.bin"));
+    const ProgramParameters parameters = ProgramParameters()
+                                             .add(QStringLiteral("10.0.0.7"))
+                                             .add(QStringLiteral("FW"))
+                                             .addPath(QStringLiteral("/a b/q\"x/bank.bin"));
     QCOMPARE(launcher.run(program, parameters, ProgramLauncher::Window::Normal).result, ProgramLauncher::Result::Ended);
     QCOMPARE(recordedArguments(dir),
              (QStringList{u'[' + program + u']', "[10.0.0.7]", "[FW]", "[Z:\\a b\\q\"x\\bank.bin]"}));
@@ -182,8 +187,8 @@ void tst_PosixLauncher::missingProgramReturnsAtOnce()
 void tst_PosixLauncher::programOutlivingTheLimitGoesOn()
 {
     TestAppDir dir;
-    const QString program = dir.write(QStringLiteral("slow"),
-                                      "#!/bin/sh\nsleep 1\ntouch \"$(dirname \"$0\")/ended\"\n");
+    const QString program =
+        dir.write(QStringLiteral("slow"), "#!/bin/sh\nsleep 1\ntouch \"$(dirname \"$0\")/ended\"\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     PosixProgramLauncher launcher(200);
     QElapsedTimer clock;

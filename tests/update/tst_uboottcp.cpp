@@ -4,8 +4,8 @@
 #include "support/TestApp.h"
 #include "support/WineStandIn.h"
 
-#include "context/AppContext.h"
 #include "common/ImageButton.h"
+#include "context/AppContext.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "update/UBootTCP.h"
 
@@ -50,13 +50,14 @@ struct Fixture
         context.activateConfiguration(configuration);
         ProgramLauncher &used = realLauncher ? *realLauncher : launcher;
         const auto start = [&used](const QString &program, const ProgramParameters &parameters, int tipo) {
-            used.run(program, parameters, tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden);
+            used.run(program, parameters,
+                     tipo == 0 ? ProgramLauncher::Window::Normal : ProgramLauncher::Window::Hidden);
         };
         dialog = std::make_unique<TFBootTCP>(context, prompter, echo, start, nullptr, limits);
         dialog->show();
     }
 
-    template<typename T> T *child(const char *name) const
+    template <typename T> T *child(const char *name) const
     {
         return TestUi::control<T>(dialog.get(), QLatin1String(name));
     }
@@ -379,11 +380,12 @@ void tst_BootTcp::commandLine()
     const FakeLauncher::Start &start = f.launcher.starts.constFirst();
     const QString app = f.dir.path();
     QCOMPARE(start.program, app + QStringLiteral("/TCP_40215_Update.exe"));
-    QCOMPARE(start.parameters.text(), QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app
-                                          + QStringLiteral("/MASTER/sim40215.sim\" \"") + app
-                                          + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
+    QCOMPARE(start.parameters.text(),
+             QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app + QStringLiteral("/MASTER/sim40215.sim\" \"")
+                 + app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
     const QStringList arguments = QStringList{"192.168.0.10", "2007"} + tokens.split(u' ', Qt::SkipEmptyParts)
-        + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"), app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")};
+        + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"),
+                      app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")};
     QCOMPARE(start.parameters.arguments(), arguments);
     QVERIFY(start.window == ProgramLauncher::Window::Normal);
     QVERIFY(f.onSecondPage());
@@ -413,7 +415,8 @@ void tst_BootTcp::realUpdaterReceivesArguments_data()
     QTest::newRow("blank in the name") << QString() << "Plant 1";
     // Split again by quoting rules, these handed over another configuration's image.
     QTest::newRow("quote in the name") << QString() << "q\"x";
-    QTest::newRow("quote in the application folder") << "app \"1\" x" << "Plant1";
+    QTest::newRow("quote in the application folder") << "app \"1\" x"
+                                                     << "Plant1";
 }
 
 // Each part arrives as one argument, and the updater can open the image it is given.
@@ -550,11 +553,11 @@ void tst_BootTcp::executeStartsAWindowsUpdaterThroughWine()
     QVERIFY2(update.prompter.boxes.isEmpty(), qPrintable(update.prompter.lastText()));
     const QStringList record = WineStandIn::record(app);
     const QString windowsApp = PosixProgramLauncher::winePath(app);
-    QCOMPARE(record.filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
-             (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
-                          "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
-                          "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant1\\bin\\bank.bin"),
-                          "image=2048 bytes"}));
+    QCOMPARE(
+        record.filter(QRegularExpression(QStringLiteral("^(arg|image)="))),
+        (QStringList{"arg=127.0.0.1", "arg=2007", "arg=FW", "arg=FR", "arg=PW", "arg=PR",
+                     "arg=" + windowsApp + QStringLiteral("\\MASTER\\sim40215.sim"),
+                     "arg=" + windowsApp + QStringLiteral("\\PROJECTS\\Plant1\\bin\\bank.bin"), "image=2048 bytes"}));
 #endif
 }
 
@@ -604,7 +607,8 @@ void tst_BootTcp::updateStepWritesTheImageFirst_data()
     QTest::addColumn<QString>("error"); // empty: the image is written and the dialog opens
 
     QTest::newRow("no parameter document") << QByteArray() << true << QString();
-    QTest::newRow("parameter document") << QByteArray("<Par_Gen><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE></Par_Gen>")
+    QTest::newRow("parameter document") << QByteArray(
+        "<Par_Gen><MODBUS_SLAVE_IDDEVICE>3</MODBUS_SLAVE_IDDEVICE></Par_Gen>")
                                         << true << QString();
     QTest::newRow("malformed document") << QByteArray("<Par_Gen><PROFINET_IP1>1</Par_Gen>") << true
                                         << QStringLiteral("ParGen.xml: XML error at line 1");

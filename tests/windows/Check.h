@@ -39,7 +39,7 @@ inline std::string shown(const std::wstring &value) { return '"' + toUtf8(value)
 inline std::string shown(const char *value) { return shown(std::string(value)); }
 inline std::string shown(const wchar_t *value) { return shown(std::wstring(value)); }
 inline std::string shown(bool value) { return value ? "true" : "false"; }
-template<typename T> std::string shown(const T &value) { return std::to_string(value); }
+template <typename T> std::string shown(const T &value) { return std::to_string(value); }
 
 [[noreturn]] inline void fail(const char *file, int line, const std::string &what)
 {

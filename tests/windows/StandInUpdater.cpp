@@ -9,8 +9,11 @@
 
 #include "Support.h"
 
+// <windows.h> first: the other Windows headers need its definitions.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
+// clang-format on
 
 #include <string>
 

@@ -48,19 +48,26 @@ TEST(parameterTextArrivesExactly)
     CreateDirectoryW(app.filePath(L"PROJECTS\\Plant 1").c_str(), nullptr);
     const std::wstring bank = app.filePath(L"PROJECTS\\Plant 1\\bank.bin");
     CHECK(Support::writeFile(bank, std::string(2048, '\0')));
-    const std::wstring text = L"10.0.0.7 2007 FW NO PW PR \"" + app.filePath(L"MASTER\\sim40215.sim") + L"\" \"" + bank + L"\"";
+    const std::wstring text =
+        L"10.0.0.7 2007 FW NO PW PR \"" + app.filePath(L"MASTER\\sim40215.sim") + L"\" \"" + bank + L"\"";
 
     CHECK(!eventExists());
     const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(updater, text, true, limitOf(30000));
     CHECK(outcome.result == Win32Launcher::Result::Ended);
     CHECK(!eventExists());
-    CHECK_EQ(recordOf(app), "text=" + Support::toUtf8(text) + "\n"
-                                "arg=10.0.0.7\narg=2007\narg=FW\narg=NO\narg=PW\narg=PR\n"
-                                "arg=" + Support::toUtf8(app.filePath(L"MASTER\\sim40215.sim")) + "\n"
-                                "arg=" + Support::toUtf8(bank) + "\n"
-                                "show=1\n"
-                                "event=waiting, automatic reset\n"
-                                "image=2048 bytes\n");
+    CHECK_EQ(recordOf(app),
+             "text=" + Support::toUtf8(text)
+                 + "\n"
+                   "arg=10.0.0.7\narg=2007\narg=FW\narg=NO\narg=PW\narg=PR\n"
+                   "arg="
+                 + Support::toUtf8(app.filePath(L"MASTER\\sim40215.sim"))
+                 + "\n"
+                   "arg="
+                 + Support::toUtf8(bank)
+                 + "\n"
+                   "show=1\n"
+                   "event=waiting, automatic reset\n"
+                   "image=2048 bytes\n");
 }
 
 TEST(hiddenWindowIsAsked)
