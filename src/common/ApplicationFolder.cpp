@@ -1,6 +1,7 @@
 #include "ApplicationFolder.h"
 
 #include "AtomicFile.h"
+#include "BoundedRead.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -26,10 +27,10 @@ bool copyFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray bytes = source.read(maxShippedFileBytes + 1);
-    if (source.error() != QFileDevice::NoError || bytes.size() > maxShippedFileBytes)
+    const std::optional<QByteArray> bytes = readBounded(source, maxShippedFileBytes);
+    if (!bytes || bytes->size() > maxShippedFileBytes)
         return false;
-    return bool(writeFileAtomically(to, bytes));
+    return bool(writeFileAtomically(to, *bytes));
 }
 
 } // namespace
