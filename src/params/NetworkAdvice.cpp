@@ -125,7 +125,7 @@ void reviewSerialLine(const ParGenValues &values, QList<Warning> &warnings)
 } // namespace
 
 // The rules for a name of station (NameOfStation) of the PROFINET IO
-// specification, IEC 61158-6-10, which follows the DNS names of RFC 5890:
+// standard, IEC 61158-6-10, which follows the DNS names of RFC 5890:
 // one or more labels joined by "."; 1 to 240 characters in all; a label of 1 to
 // 63 characters of "a"-"z", "0"-"9" and "-", neither beginning nor ending with
 // "-"; the first label not beginning with "port-xyz" or "port-xyz-abcde"
