@@ -5,6 +5,7 @@
 #include "TextLabel.h"
 
 #include <QAbstractScrollArea>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScreen>
@@ -17,8 +18,11 @@ QColor titleGrey() { return QColor(128, 128, 128); }
 
 QFont font()
 {
-    QFont f;
-    f.setFamilies({QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")});
+    // Asking for a family that is not installed costs a search for substitutes
+    // on every font made from this one, so the missing one is left out.
+    static const QString family =
+        QFontDatabase::hasFamily(QStringLiteral("Verdana")) ? QStringLiteral("Verdana") : QStringLiteral("DejaVu Sans");
+    QFont f(family);
     f.setPixelSize(11);
     return f;
 }

@@ -32,8 +32,15 @@ void TextLabel::showFitted()
 {
     const QString shown =
         m_boxWidth > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, m_boxWidth) : m_fullText;
-    setText(shown);
+    withoutTextDocument([&] { setText(shown); });
     setToolTip(shown == m_fullText ? QString() : plainToolTip(m_fullText));
+}
+
+bool TextLabel::event(QEvent *event)
+{
+    if (event->type() == QEvent::Polish)
+        return withoutTextDocument([&] { return QLabel::event(event); });
+    return QLabel::event(event);
 }
 
 void TextLabel::changeEvent(QEvent *event)

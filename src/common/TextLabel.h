@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QScopeGuard>
 
 // Text that reaches a tool tip as it is, never read as rich text: a name such as
 // "<i>Line 7" shows its brackets.
@@ -25,10 +26,22 @@ public:
     bool isElided() const { return text() != m_fullText; }
 
 protected:
+    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void showFitted();
+    // QLabel keeps the text of a label that takes the focus (a clickable one) in
+    // a rich-text document, whose set-up and layout slowed the main window's
+    // start; plain text needs none of it, so QLabel sees no focus policy while
+    // it decides. A label that gets the focus makes the document then.
+    template <typename Step> auto withoutTextDocument(Step step)
+    {
+        const Qt::FocusPolicy policy = focusPolicy();
+        setFocusPolicy(Qt::NoFocus);
+        const auto restore = qScopeGuard([&] { setFocusPolicy(policy); });
+        return step();
+    }
 
     QString m_fullText;
     int m_boxWidth = 0;

@@ -3,49 +3,18 @@
 #include "common/NumberText.h"
 #include "common/TextTrim.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTimer>
+#include "HttpGet.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <algorithm>
 
 namespace VersionCheck {
 namespace {
 
 QString trimmed(const QString &text) { return trimControls(text).toString(); }
-
-QNetworkRequest plainGet(const QUrl &url)
-{
-    QNetworkRequest request(url);
-    // One request per connection, no cookies kept or sent, no redirects followed.
-    request.setRawHeader("Connection", "close");
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    return request;
-}
-
-bool isSuccess(const QNetworkReply &reply)
-{
-    const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return reply.error() == QNetworkReply::NoError && status >= 200 && status < 300;
-}
-
-QString failureOf(const QNetworkReply &reply, bool tooLong, bool timedOut, int timeoutMs, qint64 maxBytes)
-{
-    if (tooLong)
-        return QStringLiteral("the reply is longer than %1 bytes").arg(maxBytes);
-    if (timedOut)
-        return QStringLiteral("no answer within %1 ms").arg(timeoutMs);
-    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() >= 300))
-        return QStringLiteral("the server answered with status %1").arg(status.toInt());
-    return reply.errorString();
-}
 
 } // namespace
 
@@ -90,54 +59,54 @@ QUrl requestUrl(const Server &server)
     return url;
 }
 
+namespace {
+
+QString &httpModulePath()
+{
+    static QString path;
+    return path;
+}
+
+// Beside the program (the build tree, the portable folder, Windows), else where
+// the install rules put it.
+QString installedHttpModule()
+{
+    const QString programDir = QCoreApplication::applicationDirPath();
+    const QString beside = programDir + QLatin1String("/" TALVERO_HTTP_MODULE);
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(programDir + QLatin1String("/" TALVERO_MODULES_FROM_BIN "/" TALVERO_HTTP_MODULE));
+}
+
+// The module's function, loaded once; nothing, with the reason, when the module
+// cannot be loaded.
+HttpGetFunction *httpGet(QString *failure)
+{
+    static QLibrary module;
+    static HttpGetFunction *function = nullptr;
+    if (!function) {
+        module.setFileName(httpModulePath().isEmpty() ? installedHttpModule() : httpModulePath());
+        function = reinterpret_cast<HttpGetFunction *>(module.resolve(httpGetSymbol));
+        if (!function)
+            *failure = QStringLiteral("the network module cannot be loaded: %1").arg(module.errorString());
+    }
+    return function;
+}
+
+} // namespace
+
+void setHttpModulePath(const QString &path) { httpModulePath() = path; }
+
 std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes, QString *failure)
 {
-    QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(plainGet(url));
-    reply->setReadBufferSize(maxBytes + 1);
-
+    QString reason;
     QByteArray body;
-    bool tooLong = false;
-    auto refuseLongBody = [&] {
-        tooLong = true;
-        reply->abort();
-    };
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&] {
-        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > maxBytes)
-            refuseLongBody();
-    });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        body += reply->read(maxBytes + 1 - body.size());
-        if (body.size() > maxBytes)
-            refuseLongBody();
-    });
-
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    bool timedOut = false;
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        timedOut = true;
-        reply->abort();
-    });
-    deadline.start(timeoutMs);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    bool ok = !tooLong && isSuccess(*reply);
-    if (ok) {
-        body += reply->read(maxBytes + 1 - body.size());
-        tooLong = body.size() > maxBytes;
-        ok = !tooLong;
-    }
-    if (!ok && failure)
-        *failure = failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes);
-    delete reply;
-    if (!ok)
-        return std::nullopt;
-    return body;
+    HttpGetFunction *get = httpGet(&reason);
+    if (get && get(&url, timeoutMs, maxBytes, &body, &reason))
+        return body;
+    if (failure)
+        *failure = reason;
+    return std::nullopt;
 }
 
 Answer ask(const Server &server, int timeoutMs)

@@ -41,8 +41,13 @@ QUrl requestUrl(const Server &server);
 // The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long;
 // nothing on any failure, a timeout or a longer body, with the reason in
 // `failure`. While it waits, windows keep painting but no user input is acted on.
+// The request is made by the HTTP module (HttpGet.h), loaded at the first one.
 std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs, qint64 maxBytes = maxReplyBytes,
                                      QString *failure = nullptr);
+
+// The HTTP module is looked for beside the program, then where the install rules
+// put it; a program built elsewhere (a test) names the module it is to load.
+void setHttpModulePath(const QString &path);
 
 // The outcome of the check, telling "no newer version" from "could not ask".
 struct Answer

@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "common/ApplicationFolder.h"
 #include "support/ProgramCopy.h"
+#include "support/StandInUpdateServer.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -19,6 +20,8 @@ private slots:
     void newConfigurationLandsInTheChosenFolder();
     void installedCopyAddsTheShippedLanguages();
     void environmentNamingAMissingFolder();
+    void httpModuleBesideOrInstalled_data();
+    void httpModuleBesideOrInstalled();
 };
 
 void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder_data()
@@ -104,3 +107,38 @@ void tst_CliAppFolder::environmentNamingAMissingFolder()
 
 QTEST_GUILESS_MAIN(tst_CliAppFolder)
 #include "tst_cli_app_folder.moc"
+
+void tst_CliAppFolder::httpModuleBesideOrInstalled_data()
+{
+    QTest::addColumn<QString>("module"); // "beside", "installed" or "missing"
+    QTest::newRow("beside the program") << "beside";
+    QTest::newRow("where the install rules put it") << "installed";
+    QTest::newRow("missing") << "missing";
+}
+
+void tst_CliAppFolder::httpModuleBesideOrInstalled()
+{
+    QFETCH(QString, module);
+    TestAppDir root;
+    ProgramCopy copy(root, cliProgram(), module == QLatin1String("beside"));
+    if (module != QLatin1String("missing"))
+        copy.addHttpModule(module == QLatin1String("installed"));
+    StandInUpdateServer server;
+    server.setReply(200, "VER. 9.999");
+
+    const CliRun run = runProgram(copy.program,
+                                  {QStringLiteral("check-version"), QStringLiteral("--server"),
+                                   QStringLiteral("http://127.0.0.1:%1").arg(server.port())},
+                                  copy.environment);
+
+    if (module == QLatin1String("missing")) {
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith(QLatin1String("The update server could not be asked: the network module cannot be "
+                                                  "loaded: ")),
+                 qPrintable(run.err));
+        QVERIFY(server.requests.isEmpty());
+    } else {
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(server.requests.size(), 1);
+    }
+}

@@ -78,6 +78,17 @@ check_user() {
 
     [ "$(run_as "$who" "$home" talvero --version)" = "Talvero $version" ] \
         || fail "$who: the configurator does not report version $version"
+
+    # The HTTP module loads from where the package put it: the request reaches
+    # a closed loopback port, which refuses it.
+    local asked
+    if asked=$(run_as "$who" "$home" talvero-cli check-version --server http://127.0.0.1:1 2>&1); then
+        fail "$who: check-version succeeded against a closed port"
+    fi
+    case "$asked" in
+        *"Connection refused"*) ;;
+        *) fail "$who: check-version did not reach the network: $asked" ;;
+    esac
     echo "ok: $who keeps its files in $data"
 }
 
