@@ -753,16 +753,11 @@ void tst_KeyboardFocus::busyCursorDuringPing()
     QFETCH(bool, closeWhilePinging);
     QFETCH(QString, result);
 
-    TestAppDir dir;
-    dir.mkpath(QStringLiteral("PROJECTS/Plant1/bin"));
-    AppContext context(dir.path());
-    context.strings().Load_Default_Strings();
-    context.activateConfiguration(QStringLiteral("Plant1"));
-    FakePrompter prompter;
-    CursorNotingEcho echo;
-    echo.fake.afterScript = FakeEchoClient::Answer(answer);
+    Fixture f;
+    f.echo.fake.afterScript = FakeEchoClient::Answer(answer);
+    // The main window's own dialog waits the full ping limits; this one a moment.
     const auto startNothing = [](const QString &, const ProgramParameters &, int) {};
-    TFBootTCP dialog(context, prompter, echo, startNothing, nullptr, PingLimits{300, 40, 10});
+    TFBootTCP dialog(f.context(), f.prompter, f.echo, startNothing, nullptr, PingLimits{300, 40, 10});
     open(&dialog);
     QCOMPARE(overrideShape(), -1);
 
@@ -775,8 +770,8 @@ void tst_KeyboardFocus::busyCursorDuringPing()
     child(&dialog, QStringLiteral("Btn_Ping"))->setFocus();
     press(Qt::Key_Return);
 
-    QVERIFY(!echo.shapes.isEmpty());
-    QCOMPARE(echo.shapes, QList<int>(echo.shapes.size(), int(Qt::WaitCursor)));
+    QVERIFY(!f.echo.shapes.isEmpty());
+    QCOMPARE(f.echo.shapes, QList<int>(f.echo.shapes.size(), int(Qt::WaitCursor)));
     QCOMPARE(shapeSeenByTimer, int(Qt::WaitCursor)); // the windows too, while events run
     QCOMPARE(overrideShape(), -1);
     QCOMPARE(child<QLabel>(&dialog, QStringLiteral("LPing"))->text(), result);
