@@ -153,9 +153,9 @@ void saveBankFloor(benchmark::State &state)
 void writeGsdml(benchmark::State &state)
 {
     for (auto _ : state) {
-        const WriteResult result = GsdmlWriter::Write_GSDML(paths.gsdml, paths.parGen);
+        const Result<void> result = GsdmlWriter::Write_GSDML(paths.gsdml, paths.parGen);
         if (!result)
-            state.SkipWithError(qPrintable(result.error));
+            state.SkipWithError(qPrintable(result.error()));
     }
 }
 

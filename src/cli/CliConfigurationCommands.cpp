@@ -93,9 +93,9 @@ int CliApp::cmdSet(QCommandLineParser &parser)
 
     if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
         return fail(m_context->text(*failure));
-    const WriteResult written = ParGenDocument::save(m_context->parGenPath(), values);
+    const Result<void> written = ParGenDocument::save(m_context->parGenPath(), values);
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(m_context->parGenPath()) << '\n';
     return Success;
 }

@@ -114,9 +114,9 @@ int CliApp::imageOf(const QString &name, const QString &target)
     const std::optional<QByteArray> image = Build_Image(m_context->parGenPath(), &error);
     if (!image)
         return fail(error); // names ParGen.xml
-    const WriteResult written = Save_Bank_File(path, *image);
+    const Result<void> written = Save_Bank_File(path, *image);
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(path) << '\n';
     return Success;
 }
@@ -206,9 +206,9 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
                      .arg(GsdmlWriter::defaultLength)
                      .arg(GsdmlWriter::defaultStationName);
     }
-    const WriteResult written = GsdmlWriter::Write_GSDML(target, m_context->parGenPath());
+    const Result<void> written = GsdmlWriter::Write_GSDML(target, m_context->parGenPath());
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(target) << '\n';
     return Success;
 }

@@ -3,6 +3,7 @@
 #include "CliApp.h"
 #include "CliText.h"
 
+#include "common/AtomicFile.h"
 #include "context/AppContext.h"
 #include "lang/ULanguage.h"
 #include "params/NetworkAdvice.h"
@@ -189,7 +190,7 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
             if (!it->createdFolder.isEmpty())
                 QDir(it->createdFolder).removeRecursively();
             else if (it->previous)
-                writeFileAtomically(it->parGen, *it->previous);
+                (void)writeFileAtomically(it->parGen, *it->previous); // the failure is reported already
             else
                 QFile::remove(it->parGen);
         }
@@ -212,9 +213,9 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
             step.previous = previous.readAll();
         }
         undo << step;
-        const WriteResult written = ParGenDocument::save(step.parGen, row.values);
+        const Result<void> written = ParGenDocument::save(step.parGen, row.values);
         if (!written) {
-            fail(importRefusal(source, row.line, row.name, written.error));
+            fail(importRefusal(source, row.line, row.name, written.error()));
             return rollBack();
         }
     }

@@ -30,7 +30,7 @@ bool copyFile(const QString &from, const QString &to)
     const std::optional<QByteArray> bytes = readBounded(source, maxShippedFileBytes);
     if (!bytes || bytes->size() > maxShippedFileBytes)
         return false;
-    return bool(writeFileAtomically(to, *bytes));
+    return writeFileAtomically(to, *bytes).ok();
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #include "XmlValues.h"
-#include <QDir>
 
+#include "AtomicFile.h"
 #include "BoundedRead.h"
 
 #include <QDir>
@@ -228,11 +228,11 @@ QString withoutNonXmlCharacters(QStringView text)
 
 QByteArray xmlBytes(const QDomDocument &document, int indent) { return document.toString(indent).toUtf8(); }
 
-WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent)
+Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int indent)
 {
     // Written, such text would make the whole file unreadable, or come back changed.
     if (!isWritable(document))
-        return WriteResult::failure(
+        return Result<void>::failure(
             QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
                 .arg(QDir::toNativeSeparators(path)));
     return writeFileAtomically(path, xmlBytes(document, indent));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicFile.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -82,7 +82,7 @@ QByteArray xmlBytes(const QDomDocument &document, int indent);
 // The one writer of our XML files: writes the document atomically, unless it
 // holds text a parser would not give back as written (see isXmlText); then it
 // writes nothing and the previous file stays. Callers refuse such text first.
-WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent);
+Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int indent);
 
 // A file that could not be read, as the user is told: the file first, then the
 // parser's or the system's text.

@@ -79,7 +79,7 @@ Settings read(const QString &path)
     return file.values ? fromXmlValues(*file.values) : Settings();
 }
 
-WriteResult write(const QString &path, const Settings &settings)
+Result<void> write(const QString &path, const Settings &settings)
 {
     return writeXmlFile(path, document(settings), indent);
 }

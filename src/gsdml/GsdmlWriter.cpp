@@ -1,5 +1,6 @@
 #include "GsdmlWriter.h"
 
+#include "common/AtomicFile.h"
 #include "common/NumberText.h"
 #include "common/XmlValues.h"
 
@@ -126,7 +127,7 @@ QByteArray render(const Values &values)
     return document.toUtf8();
 }
 
-WriteResult Write_GSDML(const QString &targetPath, const QString &parGenPath)
+Result<void> Write_GSDML(const QString &targetPath, const QString &parGenPath)
 {
     return writeFileAtomically(targetPath, render(Load_GSDML_Param(parGenPath)));
 }

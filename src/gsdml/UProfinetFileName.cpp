@@ -124,7 +124,7 @@ void Select_GSDML_Path(QWidget *owner, const AppContext &context, Prompter &prom
     if (existing.exists() && !existing.isDir() && !prompter.question(owner, context.text(Str::OverwriteFile)))
         return;
 
-    const WriteResult result = GsdmlWriter::Write_GSDML(target, context.parGenPath());
+    const Result<void> result = GsdmlWriter::Write_GSDML(target, context.parGenPath());
     if (!result)
-        prompter.standardError(owner, result.error);
+        prompter.standardError(owner, result.error());
 }

@@ -2,6 +2,7 @@
 
 #include "BankImage.h"
 #include "BankParameters.h"
+#include "common/AtomicFile.h"
 #include "common/XmlValues.h"
 
 std::optional<QByteArray> Build_Image(const QString &parGenPath, QString *error)
@@ -19,7 +20,7 @@ std::optional<QByteArray> Build_Image(const QString &parGenPath, QString *error)
     return Serialize_Image(record);
 }
 
-WriteResult Save_Bank_File(const QString &bankPath, const QByteArray &image)
+Result<void> Save_Bank_File(const QString &bankPath, const QByteArray &image)
 {
     return writeFileAtomically(bankPath, image);
 }
@@ -29,10 +30,10 @@ bool buildAndSaveBankFile(const QString &parGenPath, const QString &bankPath, QS
     QString reason;
     const std::optional<QByteArray> image = Build_Image(parGenPath, &reason);
     if (image) {
-        const WriteResult written = Save_Bank_File(bankPath, *image);
+        const Result<void> written = Save_Bank_File(bankPath, *image);
         if (written)
             return true;
-        reason = written.error;
+        reason = written.error();
     }
     if (error)
         *error = reason;

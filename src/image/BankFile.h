@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFile.h"
+#include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,7 +13,7 @@
 std::optional<QByteArray> Build_Image(const QString &parGenPath, QString *error = nullptr);
 
 // Replaces bankPath with the image as a whole; the bin folder is not created here.
-WriteResult Save_Bank_File(const QString &bankPath, const QByteArray &image);
+Result<void> Save_Bank_File(const QString &bankPath, const QByteArray &image);
 
 // Build_Image then Save_Bank_File: reads the parameter document at parGenPath and
 // writes the image to bankPath through QSaveFile. False with the text to show on

@@ -259,7 +259,7 @@ LoadResult load(const QString &path)
     return result;
 }
 
-WriteResult save(const QString &path, const ParGenValues &values)
+Result<void> save(const QString &path, const ParGenValues &values)
 {
     return writeXmlFile(path, document(values), indent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFile.h"
+#include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -109,7 +109,7 @@ struct LoadResult
 // Loads the file as the dialog does: no file gives the no-file defaults.
 LoadResult load(const QString &path);
 // Replaces the file as a whole; the previous file stays when writing fails.
-WriteResult save(const QString &path, const ParGenValues &values);
+Result<void> save(const QString &path, const ParGenValues &values);
 
 // The string index of the message of the first check the entries fail, in the
 // order the checks run; nullopt when all pass.

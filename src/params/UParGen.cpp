@@ -429,9 +429,9 @@ void TFParGen::Btn_OK_Click()
 {
     if (!Controllo_Dati())
         return;
-    const WriteResult written = ParGenDocument::save(m_context.parGenPath(), values());
+    const Result<void> written = ParGenDocument::save(m_context.parGenPath(), values());
     if (!written) {
-        m_prompter.standardError(this, written.error);
+        m_prompter.standardError(this, written.error());
         return;
     }
     accept();

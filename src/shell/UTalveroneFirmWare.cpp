@@ -392,10 +392,10 @@ void TFTalveroneFirmWare::L_NorvaneClick() { m_prompter.openUrl(WebEndpoints::ho
 
 bool TFTalveroneFirmWare::Save_Setting()
 {
-    const WriteResult result = SettingsFile::write(m_context.settingsPath(), m_context.settings());
+    const Result<void> result = SettingsFile::write(m_context.settingsPath(), m_context.settings());
     if (!result)
-        m_prompter.standardError(this, result.error);
-    return result.ok;
+        m_prompter.standardError(this, result.error());
+    return result.ok();
 }
 
 void TFTalveroneFirmWare::closeEvent(QCloseEvent *event)

@@ -205,11 +205,11 @@ void tst_XmlValues::writerRefusesTextAParserWouldNotGiveBack()
     TestAppDir dir;
     const QString path = dir.write(QStringLiteral("doc.xml"), "previous");
 
-    const WriteResult result = writeXmlFile(path, document, 1);
+    const Result<void> result = writeXmlFile(path, document, 1);
 
-    QCOMPARE(result.ok, written);
+    QCOMPARE(result.ok(), written);
     if (!written) {
-        QCOMPARE(result.error,
+        QCOMPARE(result.error(),
                  QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(dir.read(QStringLiteral("doc.xml")), QByteArray("previous"));

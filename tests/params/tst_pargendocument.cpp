@@ -389,8 +389,8 @@ void tst_ParGenDocument::saveReplacesTheWholeFile()
 {
     TestAppDir dir;
     const QString path = dir.write("ParGen.xml", "<Par_Gen><EXTRA>x</EXTRA>" + QByteArray(4000, ' ') + "</Par_Gen>");
-    const WriteResult result = ParGenDocument::save(path, distinctValues());
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Result<void> result = ParGenDocument::save(path, distinctValues());
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     QCOMPARE(dir.read("ParGen.xml"), distinctDocument);
 
     const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
@@ -402,13 +402,13 @@ void tst_ParGenDocument::failedSaveIsReported()
 {
     TestAppDir dir;
     dir.mkpath("ParGen.xml");
-    const WriteResult intoFolder = ParGenDocument::save(dir.filePath("ParGen.xml"), ParGenValues());
-    QVERIFY(!intoFolder.ok);
-    QVERIFY(!intoFolder.error.isEmpty());
+    const Result<void> intoFolder = ParGenDocument::save(dir.filePath("ParGen.xml"), ParGenValues());
+    QVERIFY(!intoFolder.ok());
+    QVERIFY(!intoFolder.error().isEmpty());
 
-    const WriteResult noFolder = ParGenDocument::save(dir.filePath("missing/ParGen.xml"), ParGenValues());
-    QVERIFY(!noFolder.ok);
-    QVERIFY(!noFolder.error.isEmpty());
+    const Result<void> noFolder = ParGenDocument::save(dir.filePath("missing/ParGen.xml"), ParGenValues());
+    QVERIFY(!noFolder.ok());
+    QVERIFY(!noFolder.error().isEmpty());
     QVERIFY(!dir.exists("missing"));
 }
 
@@ -433,10 +433,10 @@ void tst_ParGenDocument::arbitraryTextsReadBackOrAreRefused()
         const QString shown = element.name + '=' + QString::fromLatin1(text.toUtf8().toPercentEncoding());
         const QByteArray before = dir.read("ParGen.xml");
 
-        const WriteResult result = ParGenDocument::save(path, values);
+        const Result<void> result = ParGenDocument::save(path, values);
 
-        QVERIFY2(result.ok == isXmlText(text), qPrintable(shown));
-        if (result.ok) {
+        QVERIFY2(result.ok() == isXmlText(text), qPrintable(shown));
+        if (result.ok()) {
             ++written;
             const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
             QVERIFY2(loaded.status == ParGenDocument::LoadResult::Status::Read, qPrintable(loaded.error));

@@ -866,7 +866,7 @@ void tst_UParGen::stepTwoOpensTheDialog()
     dir.mkpath("PROJECTS/P1/bin");
     Settings settings;
     settings.projectName = "P1";
-    QVERIFY(SettingsFile::write(dir.filePath("Talvero.xml"), settings).ok);
+    QVERIFY(SettingsFile::write(dir.filePath("Talvero.xml"), settings).ok());
     dir.write(parGenFile, ParGenDocument::toXml(savedValues()));
 
     AppContext context(dir.path());
