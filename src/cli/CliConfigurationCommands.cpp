@@ -56,18 +56,18 @@ int CliApp::cmdShow(QCommandLineParser &parser)
 {
     if (!openConfiguration(parser.positionalArguments().constFirst()))
         return Failed;
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+    if (!loaded)
+        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject object;
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
-            object.insert(element.name, ParGenDocument::text(loaded.values, element));
+            object.insert(element.name, ParGenDocument::text(loaded->values, element));
         printJson(object);
         return Success;
     }
     for (const ParGenDocument::Element &element : ParGenDocument::elements())
-        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded.values, element)) << '\n';
+        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded->values, element)) << '\n';
     return Success;
 }
 
@@ -82,10 +82,10 @@ int CliApp::cmdSet(QCommandLineParser &parser)
     if (!openConfiguration(name))
         return Failed;
 
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
-    ParGenValues values = loaded.values;
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+    if (!loaded)
+        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+    ParGenValues values = loaded->values;
     for (const QString &assignment : std::as_const(arguments)) {
         if (const int status = applyAssignment(values, assignment); status != Success)
             return status;

@@ -56,9 +56,8 @@ int CliApp::cmdUpdate(QCommandLineParser &parser)
     if (!numericIpv4(address))
         return fail(m_context->text(Str::CheckIpAddress));
 
-    QString error;
-    if (!buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath(), &error))
-        return fail(error); // names the file at fault
+    if (const Result<void> saved = buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath()); !saved)
+        return fail(saved.error()); // names the file at fault
     if (!parser.isSet(QStringLiteral("skip-ping")) && !pingFinds(address))
         return Failed;
 

@@ -70,12 +70,12 @@ int CliApp::cmdExport(QCommandLineParser &parser)
     for (const QString &name : std::as_const(names)) {
         if (!openConfiguration(name))
             return Failed;
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+        if (!loaded)
+            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
         QStringList row{CliText::csvField(name)};
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
-            row << CliText::csvField(ParGenDocument::text(loaded.values, element));
+            row << CliText::csvField(ParGenDocument::text(loaded->values, element));
         table += row.join(u',') + csvLineEnd;
     }
     m_out << table;
@@ -154,10 +154,10 @@ std::optional<QString> CliApp::planImportRow(ImportRow &row, const QStringList &
     row.values = ParGenValues::noFileDefaults();
     if (!row.create) {
         const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(parGen);
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-            return QStringLiteral("%1: %2").arg(shown(parGen), loaded.error);
-        row.values = loaded.values;
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(parGen);
+        if (!loaded)
+            return QStringLiteral("%1: %2").arg(shown(parGen), loaded.error());
+        row.values = loaded->values;
     }
     for (qsizetype column = 0; column < header.size(); ++column) {
         if (header[column] == configurationColumn)
@@ -235,15 +235,15 @@ int CliApp::cmdCheck(QCommandLineParser &parser)
             status = Failed;
             continue;
         }
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
-            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+        if (!loaded) {
+            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
             continue;
         }
         QList<NetworkAdvice::Warning> warnings;
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded.values))
+        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded->values))
             warnings << NetworkAdvice::Warning{{}, m_context->text(*failure)};
-        warnings += NetworkAdvice::review(loaded.values);
+        warnings += NetworkAdvice::review(loaded->values);
         if (!warnings.isEmpty())
             status = Failed;
 

@@ -63,7 +63,8 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-Values valuesOf(const std::optional<XmlValues> &document)
+// `document` is null when there is none or it cannot be read.
+Values valuesOf(const XmlValues *document)
 {
     Values values;
     values.stationName.clear();
@@ -79,9 +80,17 @@ Values valuesOf(const std::optional<XmlValues> &document)
 
 } // namespace
 
-Values Load_GSDML_Param(const QString &parGenPath) { return valuesOf(XmlValues::readFile(parGenPath).values); }
+Values Load_GSDML_Param(const QString &parGenPath)
+{
+    const Result<XmlFile> file = XmlValues::readFile(parGenPath);
+    return valuesOf(file && file->exists ? &file->values : nullptr);
+}
 
-Values valuesFromXml(const QByteArray &parGen) { return valuesOf(XmlValues::parse(parGen)); }
+Values valuesFromXml(const QByteArray &parGen)
+{
+    const Result<XmlValues> document = XmlValues::parse(parGen);
+    return valuesOf(document ? &*document : nullptr);
+}
 
 QString escapeAttribute(const QString &text)
 {

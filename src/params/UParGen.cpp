@@ -358,12 +358,12 @@ void TFParGen::showEvent(QShowEvent *event)
 
 void TFParGen::FormShow()
 {
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context.parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context.parGenPath());
+    if (!loaded) {
         // The entries stay as they were.
-        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error));
+        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error()));
     } else {
-        showValues(loaded.values);
+        showValues(loaded->values);
         Is_Change = false;
     }
     Move_GroupBoxs();

@@ -332,9 +332,8 @@ void TFTalveroneFirmWare::Update_Device()
 {
     // The image is written before the dialog opens; an image that cannot be
     // built or written ends the step, so the updater never gets a stale file.
-    QString error;
-    if (!buildAndSaveBankFile(m_context.parGenPath(), m_context.bankPath(), &error)) {
-        m_prompter.standardError(this, error);
+    if (const Result<void> saved = buildAndSaveBankFile(m_context.parGenPath(), m_context.bankPath()); !saved) {
+        m_prompter.standardError(this, saved.error());
         return;
     }
     if (DialogFrame *dialog = bootTcp())
