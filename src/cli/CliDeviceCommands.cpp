@@ -27,19 +27,20 @@ int CliApp::cmdCheckVersion(QCommandLineParser &parser)
         server = *given;
     }
     // Unlike the window, a pipeline must tell "no newer version" from "could not ask".
-    const VersionCheck::Answer answer = VersionCheck::ask(server);
-    if (!answer.asked)
-        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.failure));
-    const QString message = m_context->text(answer.newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
+    const Result<bool> answer = VersionCheck::ask(server);
+    if (!answer)
+        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.error()));
+    const bool newer = *answer;
+    const QString message = m_context->text(newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
     const QString page = WebEndpoints::downloadPage().toString();
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson(QJsonObject{{QStringLiteral("newer"), answer.newer},
+        printJson(QJsonObject{{QStringLiteral("newer"), newer},
                               {QStringLiteral("message"), message},
-                              {QStringLiteral("downloadPage"), answer.newer ? QJsonValue(page) : QJsonValue()}});
+                              {QStringLiteral("downloadPage"), newer ? QJsonValue(page) : QJsonValue()}});
         return Success;
     }
     m_out << message << '\n';
-    if (answer.newer)
+    if (newer)
         m_out << page << '\n';
     return Success;
 }

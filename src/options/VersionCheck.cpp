@@ -90,7 +90,7 @@ QUrl requestUrl(const Server &server)
     return url;
 }
 
-std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes, QString *failure)
+Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
 {
     QNetworkAccessManager manager;
     QNetworkReply *reply = manager.get(plainGet(url));
@@ -132,23 +132,25 @@ std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxB
         tooLong = body.size() > maxBytes;
         ok = !tooLong;
     }
-    if (!ok && failure)
-        *failure = failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes);
+    const QString failure = ok ? QString() : failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes);
     delete reply;
     if (!ok)
-        return std::nullopt;
+        return Result<QByteArray>::failure(failure);
     return body;
 }
 
-Answer ask(const Server &server, int timeoutMs)
+Result<bool> ask(const Server &server, int timeoutMs)
 {
-    Answer answer;
-    const std::optional<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes, &answer.failure);
-    answer.asked = body.has_value();
-    answer.newer = body && announcesNewerVersion(QString::fromUtf8(*body));
-    return answer;
+    const Result<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes);
+    if (!body)
+        return Result<bool>::failure(body.error());
+    return announcesNewerVersion(QString::fromUtf8(*body));
 }
 
-bool Check_Version(const Server &server, int timeoutMs) { return ask(server, timeoutMs).newer; }
+bool Check_Version(const Server &server, int timeoutMs)
+{
+    const Result<bool> newer = ask(server, timeoutMs);
+    return newer && *newer;
+}
 
 } // namespace VersionCheck

@@ -38,7 +38,7 @@ int overrideShape()
 class CursorNotingEcho final : public EchoClient
 {
 public:
-    QString send(quint32 address, const QByteArray &data) override
+    Result<void> send(quint32 address, const QByteArray &data) override
     {
         shapes << overrideShape();
         return fake.send(address, data);
