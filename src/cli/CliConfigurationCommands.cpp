@@ -109,30 +109,31 @@ int CliApp::applyAssignment(ParGenValues &values, const QString &assignment)
         return fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, \\t, \\n, "
                                    "\\r, \\xHH.")
                         .arg(name, assignment.mid(equals + 1)));
-    if (const std::optional<QString> refusal = applyValue(values, name, *value))
-        return fail(*refusal);
+    if (const Result<void> applied = applyValue(values, name, *value); !applied)
+        return fail(applied.error());
     return Success;
 }
 
-std::optional<QString> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
+Result<void> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
 {
+    const auto refuse = [](const QString &reason) { return Result<void>::failure(reason); };
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
-        return QStringLiteral("%1 is no element of the parameter document.").arg(name);
+        return refuse(QStringLiteral("%1 is no element of the parameter document.").arg(name));
     if (!isXmlText(value))
-        return QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name);
+        return refuse(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
     const bool fixed = std::holds_alternative<std::monostate>(element->field);
     // The port is written back as show prints it; it is no setting.
     if (fixed && value == ParGenDocument::fixedPort)
-        return std::nullopt;
+        return Result<void>::success();
     if (fixed)
-        return QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort);
+        return refuse(QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort));
     const std::optional<QString> stored = ParGenDocument::storedText(*element, value);
     if (stored) {
         ParGenDocument::setText(values, *element, *stored);
-        return std::nullopt;
+        return Result<void>::success();
     }
     if (element->list)
-        return QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list));
-    return QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value);
+        return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list)));
+    return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value));
 }

@@ -172,9 +172,9 @@ int CliApp::cmdGsdml(QCommandLineParser &parser)
     // Every configuration's file has the same name: one folder holds one of them.
     if (parser.isSet(QStringLiteral("dir")) && names->size() != 1)
         return usage(QStringLiteral("--dir takes one configuration"));
-    const std::optional<QString> fileName = GsdmlFileName::build(parser.value(QStringLiteral("user-part")), date);
+    const Result<QString> fileName = GsdmlFileName::build(parser.value(QStringLiteral("user-part")), date);
     if (!fileName)
-        return fail(GsdmlFileName::userPartRefusal());
+        return fail(fileName.error());
     return forEachConfiguration(*names, [&](const QString &name) { return gsdmlOf(name, *fileName, parser); });
 }
 

@@ -98,9 +98,9 @@ void TFProfinetFileName::Set_Lang()
 
 void TFProfinetFileName::Btn_OK_Click()
 {
-    const std::optional<QString> name = GsdmlFileName::build(E_XML_User->text(), m_date);
+    const Result<QString> name = GsdmlFileName::build(E_XML_User->text(), m_date);
     if (!name) {
-        m_prompter.error(this, GsdmlFileName::userPartRefusal());
+        m_prompter.error(this, name.error());
         return;
     }
     m_nameFileXml = *name;
