@@ -16,6 +16,9 @@ class QCommandLineParser;
 class QJsonValue;
 class QTextStream;
 struct ParGenValues;
+namespace Configurations {
+struct Creation;
+}
 
 // talvero-cli: the configurator's workflow from the command line, on the same
 // application folder and through the same code as the windows.
@@ -77,7 +80,7 @@ private:
     // Configurations and their parameters.
     int cmdNew(QCommandLineParser &parser);
     // The refusal of a new configuration: its string, then the system's reason if any.
-    QString creationRefusal(int stringIndex, const QString &systemReason) const;
+    QString creationRefusal(const Configurations::Creation &creation) const;
     int cmdList(QCommandLineParser &parser);
     int cmdShow(QCommandLineParser &parser);
     int cmdSet(QCommandLineParser &parser);

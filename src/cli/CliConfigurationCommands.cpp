@@ -26,18 +26,17 @@ int CliApp::cmdNew(QCommandLineParser &parser)
     const QString name = parser.positionalArguments().constFirst();
     // The configurator creates its folders when it starts.
     m_context->createAppFolders();
-    QString reason;
-    const auto result = Configurations::create(m_context->projectsDir(), name, &reason);
-    if (result != Configurations::CreateResult::Created)
-        return fail(creationRefusal(static_cast<int>(result), reason));
+    const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), name);
+    if (creation.result != Configurations::CreateResult::Created)
+        return fail(creationRefusal(creation));
     m_out << shown(m_context->projectDirOf(name)) << '\n';
     return Success;
 }
 
-QString CliApp::creationRefusal(int stringIndex, const QString &systemReason) const
+QString CliApp::creationRefusal(const Configurations::Creation &creation) const
 {
-    const QString text = m_context->text(stringIndex);
-    return systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, systemReason);
+    const QString text = m_context->text(Configurations::refusalMessage(creation.result));
+    return creation.systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, creation.systemReason);
 }
 
 int CliApp::cmdList(QCommandLineParser &parser)

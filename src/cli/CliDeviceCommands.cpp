@@ -97,11 +97,11 @@ int CliApp::startUpdater(const QString &program, const ProgramParameters &parame
     const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
     const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
     switch (outcome.result) {
-    case ProgramLauncher::Result::Ended:
+    case LaunchResult::Ended:
         return Success;
-    case ProgramLauncher::Result::NotStarted:
+    case LaunchResult::NotStarted:
         return fail(ProgramLauncher::notStartedMessage(program, outcome.error));
-    case ProgramLauncher::Result::TimedOut:
+    case LaunchResult::TimedOut:
         break;
     }
     return fail(QStringLiteral("%1 is still running after %2 s; it goes on running.")

@@ -147,9 +147,11 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
 Result<void> CliApp::planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields)
 {
     if (row.name.isEmpty())
-        return Result<void>::failure(m_context->text(int(Configurations::CreateResult::EmptyName)));
+        return Result<void>::failure(
+            m_context->text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName)));
     if (!isPlainFileName(row.name))
-        return Result<void>::failure(m_context->text(int(Configurations::CreateResult::CannotCreate)));
+        return Result<void>::failure(
+            m_context->text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate)));
     row.create = !QFileInfo(m_context->projectDirOf(row.name)).isDir();
     row.values = ParGenValues::noFileDefaults();
     if (!row.create) {
@@ -202,10 +204,9 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
         const QString folder = m_context->projectDirOf(row.name);
         Undo step{folder + QStringLiteral("/ParGen.xml"), std::nullopt, QString()};
         if (row.create) {
-            QString reason;
-            const auto created = Configurations::create(m_context->projectsDir(), row.name, &reason);
-            if (created != Configurations::CreateResult::Created) {
-                fail(importRefusal(source, row.line, row.name, creationRefusal(int(created), reason)));
+            const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), row.name);
+            if (creation.result != Configurations::CreateResult::Created) {
+                fail(importRefusal(source, row.line, row.name, creationRefusal(creation)));
                 return rollBack();
             }
             step.createdFolder = folder;

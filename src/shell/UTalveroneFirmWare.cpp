@@ -350,7 +350,7 @@ void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramPara
         return m_launcher->run(NomeSW, Parameter, window);
     }();
     // Otherwise a missing or refused updater would go unnoticed.
-    if (outcome.result == ProgramLauncher::Result::NotStarted)
+    if (outcome.result == LaunchResult::NotStarted)
         m_prompter.standardError(this, ProgramLauncher::notStartedMessage(NomeSW, outcome.error));
 }
 

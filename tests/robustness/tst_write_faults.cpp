@@ -197,7 +197,7 @@ void tst_WriteFaults::configurationBlockedByFile()
     TestAppDir dir;
     dir.write(blocker, previousContent);
     const QMap<QString, QByteArray> before = tree(dir.path());
-    QCOMPARE(Configurations::create(dir.filePath(projects), QStringLiteral("Plant A")),
+    QCOMPARE(Configurations::create(dir.filePath(projects), QStringLiteral("Plant A")).result,
              Configurations::CreateResult::CannotCreate);
     QCOMPARE(tree(dir.path()), before);
 }
@@ -219,13 +219,14 @@ void tst_WriteFaults::configurationOnFullFilesystem()
     dir.mkpath(QStringLiteral("small/PROJECTS"));
     filesystem.fillEntries(freeEntries);
     const QString projects = dir.filePath(QStringLiteral("small/PROJECTS"));
-    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::CannotCreate);
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")).result,
+             Configurations::CreateResult::CannotCreate);
     QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     // Once there is room again, the same name is accepted whole.
     QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries)));
     QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries + 1)));
-    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::Created);
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")).result, Configurations::CreateResult::Created);
     QVERIFY(QFileInfo(projects + QStringLiteral("/Plant A/bin")).isDir());
 }
 

@@ -60,7 +60,7 @@ public:
     Outcome run(const QString &, const ProgramParameters &, Window) override
     {
         shapes << overrideShape();
-        return {Result::Ended, QString()};
+        return {LaunchResult::Ended, QString()};
     }
     QList<int> shapes;
 };
