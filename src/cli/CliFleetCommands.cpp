@@ -192,7 +192,7 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
             if (!it->createdFolder.isEmpty())
                 QDir(it->createdFolder).removeRecursively();
             else if (it->previous)
-                (void)writeFileAtomically(it->parGen, *it->previous); // the failure is reported already
+                (void)writeFileAtomically(it->parGen, *it->previous); // best effort: the import has failed and said so
             else
                 QFile::remove(it->parGen);
         }

@@ -150,9 +150,8 @@ Result<QList<CsvRecord>> parseCsv(const QString &text)
             recordOpen = true;
         }
     }
-    if (quoted) {
+    if (quoted)
         return Result<QList<CsvRecord>>::failure(QStringLiteral("line %1: a quote is never closed").arg(record.line));
-    }
     endRecord();
     return records;
 }
