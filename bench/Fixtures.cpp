@@ -107,10 +107,10 @@ void createApplicationFolder(const QString &appDir)
     const QString project = appDir + QStringLiteral("/PROJECTS/Plant 0 line 3");
     if (!ParGenDocument::save(project + QStringLiteral("/ParGen.xml"), sampleParameters()))
         fail(QStringLiteral("cannot write the parameter document"));
-    QString error;
-    if (!buildAndSaveBankFile(project + QStringLiteral("/ParGen.xml"), project + QStringLiteral("/bin/bank.bin"),
-                              &error))
-        fail(error);
+    const Result<void> saved =
+        buildAndSaveBankFile(project + QStringLiteral("/ParGen.xml"), project + QStringLiteral("/bin/bank.bin"));
+    if (!saved)
+        fail(saved.error());
     writeFile(appDir + QStringLiteral("/LANGUAGE/Italiano.lng"), fullLanguageFile());
     writeFile(appDir + QStringLiteral("/LANGUAGE/English.lng"), "; English\r\n");
 

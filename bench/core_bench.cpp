@@ -121,10 +121,12 @@ void languageTableFloor(benchmark::State &state)
 void readParGen(benchmark::State &state)
 {
     for (auto _ : state) {
-        const ParGenDocument::LoadResult result = ParGenDocument::load(paths.parGen);
-        if (result.status != ParGenDocument::LoadResult::Status::Read)
+        const Result<ParGenDocument::Loaded> result = ParGenDocument::load(paths.parGen);
+        if (!result || !result->fileExists) {
             state.SkipWithError("the parameter document was not read");
-        benchmark::DoNotOptimize(result.values.slaveId.size());
+            break;
+        }
+        benchmark::DoNotOptimize(result->values.slaveId.size());
     }
 }
 
@@ -136,10 +138,9 @@ void readParGenFloor(benchmark::State &state)
 
 void saveBank(benchmark::State &state)
 {
-    QString error;
     for (auto _ : state) {
-        if (!buildAndSaveBankFile(paths.parGen, paths.bank, &error))
-            state.SkipWithError(qPrintable(error));
+        if (const Result<void> saved = buildAndSaveBankFile(paths.parGen, paths.bank); !saved)
+            state.SkipWithError(qPrintable(saved.error()));
     }
 }
 
@@ -153,9 +154,9 @@ void saveBankFloor(benchmark::State &state)
 void writeGsdml(benchmark::State &state)
 {
     for (auto _ : state) {
-        const WriteResult result = GsdmlWriter::Write_GSDML(paths.gsdml, paths.parGen);
+        const Result<void> result = GsdmlWriter::Write_GSDML(paths.gsdml, paths.parGen);
         if (!result)
-            state.SkipWithError(qPrintable(result.error));
+            state.SkipWithError(qPrintable(result.error()));
     }
 }
 

@@ -37,10 +37,10 @@ namespace {
 class AnsweringEchoClient : public EchoClient
 {
 public:
-    QString send(quint32, const QByteArray &data) override
+    Result<void> send(quint32, const QByteArray &data) override
     {
         m_bytes = int(data.size()) + 8;
-        return QString();
+        return Result<void>::success();
     }
     EchoState poll() override { return {EchoState::Kind::Replied, m_bytes, QString()}; }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QCommandLineOption>
 #include <QList>
 #include <QString>
@@ -14,6 +16,9 @@ class QCommandLineParser;
 class QJsonValue;
 class QTextStream;
 struct ParGenValues;
+namespace Configurations {
+struct Creation;
+}
 
 // talvero-cli: the configurator's workflow from the command line, on the same
 // application folder and through the same code as the windows.
@@ -75,21 +80,23 @@ private:
     // Configurations and their parameters.
     int cmdNew(QCommandLineParser &parser);
     // The refusal of a new configuration: its string, then the system's reason if any.
-    QString creationRefusal(int stringIndex, const QString &systemReason) const;
+    QString creationRefusal(const Configurations::Creation &creation) const;
     int cmdList(QCommandLineParser &parser);
     int cmdShow(QCommandLineParser &parser);
     int cmdSet(QCommandLineParser &parser);
     int applyAssignment(ParGenValues &values, const QString &assignment);
-    // Sets one element from a value given from outside; the refusal when it cannot hold it.
-    static std::optional<QString> applyValue(ParGenValues &values, const QString &name, const QString &value);
+    // Sets one element from a value given from outside; refused, with the reason,
+    // when it cannot hold it.
+    static Result<void> applyValue(ParGenValues &values, const QString &name, const QString &value);
 
     // Many configurations at once (CliFleetCommands.cpp).
     int cmdExport(QCommandLineParser &parser);
     int cmdImport(QCommandLineParser &parser);
     struct ImportRow;
     std::optional<QList<ImportRow>> importPlan(const QString &source, const QByteArray &bytes);
-    // Fills one row's values from its fields; the refusal when it cannot be written.
-    std::optional<QString> planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields);
+    // Fills one row's values from its fields; refused, with the reason, when it
+    // cannot be written.
+    Result<void> planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields);
     bool writeImport(const QString &source, const QList<ImportRow> &rows);
     static QString importRefusal(const QString &source, int line, const QString &name, const QString &message);
     int cmdCheck(QCommandLineParser &parser);

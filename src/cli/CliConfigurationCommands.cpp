@@ -26,18 +26,17 @@ int CliApp::cmdNew(QCommandLineParser &parser)
     const QString name = parser.positionalArguments().constFirst();
     // The configurator creates its folders when it starts.
     m_context->createAppFolders();
-    QString reason;
-    const auto result = Configurations::create(m_context->projectsDir(), name, &reason);
-    if (result != Configurations::CreateResult::Created)
-        return fail(creationRefusal(static_cast<int>(result), reason));
+    const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), name);
+    if (creation.result != Configurations::CreateResult::Created)
+        return fail(creationRefusal(creation));
     m_out << shown(m_context->projectDirOf(name)) << '\n';
     return Success;
 }
 
-QString CliApp::creationRefusal(int stringIndex, const QString &systemReason) const
+QString CliApp::creationRefusal(const Configurations::Creation &creation) const
 {
-    const QString text = m_context->text(stringIndex);
-    return systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, systemReason);
+    const QString text = m_context->text(Configurations::refusalMessage(creation.result));
+    return creation.systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, creation.systemReason);
 }
 
 int CliApp::cmdList(QCommandLineParser &parser)
@@ -56,18 +55,18 @@ int CliApp::cmdShow(QCommandLineParser &parser)
 {
     if (!openConfiguration(parser.positionalArguments().constFirst()))
         return Failed;
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+    if (!loaded)
+        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject object;
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
-            object.insert(element.name, ParGenDocument::text(loaded.values, element));
+            object.insert(element.name, ParGenDocument::text(loaded->values, element));
         printJson(object);
         return Success;
     }
     for (const ParGenDocument::Element &element : ParGenDocument::elements())
-        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded.values, element)) << '\n';
+        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded->values, element)) << '\n';
     return Success;
 }
 
@@ -82,10 +81,10 @@ int CliApp::cmdSet(QCommandLineParser &parser)
     if (!openConfiguration(name))
         return Failed;
 
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
-    ParGenValues values = loaded.values;
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+    if (!loaded)
+        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+    ParGenValues values = loaded->values;
     for (const QString &assignment : std::as_const(arguments)) {
         if (const int status = applyAssignment(values, assignment); status != Success)
             return status;
@@ -93,9 +92,9 @@ int CliApp::cmdSet(QCommandLineParser &parser)
 
     if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
         return fail(m_context->text(*failure));
-    const WriteResult written = ParGenDocument::save(m_context->parGenPath(), values);
+    const Result<void> written = ParGenDocument::save(m_context->parGenPath(), values);
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(m_context->parGenPath()) << '\n';
     return Success;
 }
@@ -109,30 +108,31 @@ int CliApp::applyAssignment(ParGenValues &values, const QString &assignment)
         return fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, \\t, \\n, "
                                    "\\r, \\xHH.")
                         .arg(name, assignment.mid(equals + 1)));
-    if (const std::optional<QString> refusal = applyValue(values, name, *value))
-        return fail(*refusal);
+    if (const Result<void> applied = applyValue(values, name, *value); !applied)
+        return fail(applied.error());
     return Success;
 }
 
-std::optional<QString> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
+Result<void> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
 {
+    const auto refuse = [](const QString &reason) { return Result<void>::failure(reason); };
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
-        return QStringLiteral("%1 is no element of the parameter document.").arg(name);
+        return refuse(QStringLiteral("%1 is no element of the parameter document.").arg(name));
     if (!isXmlText(value))
-        return QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name);
+        return refuse(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
     const bool fixed = std::holds_alternative<std::monostate>(element->field);
     // The port is written back as show prints it; it is no setting.
     if (fixed && value == ParGenDocument::fixedPort)
-        return std::nullopt;
+        return Result<void>::success();
     if (fixed)
-        return QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort);
+        return refuse(QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort));
     const std::optional<QString> stored = ParGenDocument::storedText(*element, value);
     if (stored) {
         ParGenDocument::setText(values, *element, *stored);
-        return std::nullopt;
+        return Result<void>::success();
     }
     if (element->list)
-        return QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list));
-    return QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value);
+        return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list)));
+    return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value));
 }

@@ -27,19 +27,20 @@ int CliApp::cmdCheckVersion(QCommandLineParser &parser)
         server = *given;
     }
     // Unlike the window, a pipeline must tell "no newer version" from "could not ask".
-    const VersionCheck::Answer answer = VersionCheck::ask(server);
-    if (!answer.asked)
-        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.failure));
-    const QString message = m_context->text(answer.newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
+    const Result<bool> answer = VersionCheck::ask(server);
+    if (!answer)
+        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.error()));
+    const bool newer = *answer;
+    const QString message = m_context->text(newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
     const QString page = WebEndpoints::downloadPage().toString();
     if (parser.isSet(QStringLiteral("json"))) {
-        printJson(QJsonObject{{QStringLiteral("newer"), answer.newer},
+        printJson(QJsonObject{{QStringLiteral("newer"), newer},
                               {QStringLiteral("message"), message},
-                              {QStringLiteral("downloadPage"), answer.newer ? QJsonValue(page) : QJsonValue()}});
+                              {QStringLiteral("downloadPage"), newer ? QJsonValue(page) : QJsonValue()}});
         return Success;
     }
     m_out << message << '\n';
-    if (answer.newer)
+    if (newer)
         m_out << page << '\n';
     return Success;
 }
@@ -56,9 +57,8 @@ int CliApp::cmdUpdate(QCommandLineParser &parser)
     if (!numericIpv4(address))
         return fail(m_context->text(Str::CheckIpAddress));
 
-    QString error;
-    if (!buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath(), &error))
-        return fail(error); // names the file at fault
+    if (const Result<void> saved = buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath()); !saved)
+        return fail(saved.error()); // names the file at fault
     if (!parser.isSet(QStringLiteral("skip-ping")) && !pingFinds(address))
         return Failed;
 
@@ -97,11 +97,11 @@ int CliApp::startUpdater(const QString &program, const ProgramParameters &parame
     const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
     const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
     switch (outcome.result) {
-    case ProgramLauncher::Result::Ended:
+    case LaunchResult::Ended:
         return Success;
-    case ProgramLauncher::Result::NotStarted:
+    case LaunchResult::NotStarted:
         return fail(ProgramLauncher::notStartedMessage(program, outcome.error));
-    case ProgramLauncher::Result::TimedOut:
+    case LaunchResult::TimedOut:
         break;
     }
     return fail(QStringLiteral("%1 is still running after %2 s; it goes on running.")

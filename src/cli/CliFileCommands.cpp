@@ -78,10 +78,9 @@ std::optional<QByteArray> CliApp::readInput(const QString &path, qint64 limit, c
             return std::nullopt;
         }
     }
-    QString error;
-    const std::optional<QByteArray> bytes = readBounded(file, limit, &error);
+    const Result<QByteArray> bytes = readBounded(file, limit);
     if (!bytes) {
-        fail(QStringLiteral("%1: %2").arg(inputName(path), error));
+        fail(QStringLiteral("%1: %2").arg(inputName(path), bytes.error()));
         return std::nullopt;
     }
     if (bytes->size() > limit) {
@@ -91,7 +90,7 @@ std::optional<QByteArray> CliApp::readInput(const QString &path, qint64 limit, c
                  .arg(tooLargeFor));
         return std::nullopt;
     }
-    return bytes;
+    return *bytes;
 }
 
 int CliApp::cmdImage(QCommandLineParser &parser)
@@ -110,13 +109,12 @@ int CliApp::imageOf(const QString &name, const QString &target)
     if (!openConfiguration(name))
         return Failed;
     const QString path = target.isEmpty() ? m_context->bankPath() : target;
-    QString error;
-    const std::optional<QByteArray> image = Build_Image(m_context->parGenPath(), &error);
+    const Result<QByteArray> image = Build_Image(m_context->parGenPath());
     if (!image)
-        return fail(error); // names ParGen.xml
-    const WriteResult written = Save_Bank_File(path, *image);
+        return fail(image.error()); // names ParGen.xml
+    const Result<void> written = Save_Bank_File(path, *image);
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(path) << '\n';
     return Success;
 }
@@ -174,9 +172,9 @@ int CliApp::cmdGsdml(QCommandLineParser &parser)
     // Every configuration's file has the same name: one folder holds one of them.
     if (parser.isSet(QStringLiteral("dir")) && names->size() != 1)
         return usage(QStringLiteral("--dir takes one configuration"));
-    const std::optional<QString> fileName = GsdmlFileName::build(parser.value(QStringLiteral("user-part")), date);
+    const Result<QString> fileName = GsdmlFileName::build(parser.value(QStringLiteral("user-part")), date);
     if (!fileName)
-        return fail(GsdmlFileName::userPartRefusal());
+        return fail(fileName.error());
     return forEachConfiguration(*names, [&](const QString &name) { return gsdmlOf(name, *fileName, parser); });
 }
 
@@ -193,11 +191,9 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
 
     // The writer falls back to its defaults without a word, as the window wants;
     // here the user hears of it.
-    const ParGenDocument::LoadResult parameters = ParGenDocument::load(m_context->parGenPath());
-    if (parameters.status != ParGenDocument::LoadResult::Status::Read) {
-        const QString why = parameters.status == ParGenDocument::LoadResult::Status::NoFile
-            ? QStringLiteral("no parameter document")
-            : parameters.error;
+    const Result<ParGenDocument::Loaded> parameters = ParGenDocument::load(m_context->parGenPath());
+    if (!parameters || !parameters->fileExists) {
+        const QString why = parameters ? QStringLiteral("no parameter document") : parameters.error();
         if (parser.isSet(QStringLiteral("strict")))
             return fail(
                 QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(shown(m_context->parGenPath()), why));
@@ -206,9 +202,9 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
                      .arg(GsdmlWriter::defaultLength)
                      .arg(GsdmlWriter::defaultStationName);
     }
-    const WriteResult written = GsdmlWriter::Write_GSDML(target, m_context->parGenPath());
+    const Result<void> written = GsdmlWriter::Write_GSDML(target, m_context->parGenPath());
     if (!written)
-        return fail(written.error);
+        return fail(written.error());
     m_out << shown(target) << '\n';
     return Success;
 }

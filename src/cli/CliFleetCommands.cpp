@@ -3,6 +3,7 @@
 #include "CliApp.h"
 #include "CliText.h"
 
+#include "common/AtomicFile.h"
 #include "context/AppContext.h"
 #include "lang/ULanguage.h"
 #include "params/NetworkAdvice.h"
@@ -26,21 +27,22 @@ constexpr qint64 maxImportSize = 64 * 1024 * 1024;
 const QString configurationColumn = QStringLiteral("configuration");
 const QLatin1String csvLineEnd("\r\n");
 
-// What is wrong with an import's header: it names the configuration column once
-// and nothing but elements besides.
-QString headerRefusal(const QStringList &header, qsizetype nameColumn)
+// An import's header names the configuration column once and nothing but
+// elements besides; refused, with what is wrong, when it does not.
+Result<void> checkHeader(const QStringList &header, qsizetype nameColumn)
 {
     if (nameColumn < 0)
-        return QStringLiteral("the header has no column \"configuration\"");
+        return Result<void>::failure(QStringLiteral("the header has no column \"configuration\""));
     for (qsizetype column = 0; column < header.size(); ++column) {
         if (column == nameColumn)
             continue;
         if (!ParGenDocument::findElement(header[column]))
-            return QStringLiteral("%1 is no element of the parameter document.").arg(header[column]);
+            return Result<void>::failure(
+                QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
         if (header.indexOf(header[column]) != column)
-            return QStringLiteral("%1 is named twice.").arg(header[column]);
+            return Result<void>::failure(QStringLiteral("%1 is named twice.").arg(header[column]));
     }
-    return QString();
+    return Result<void>::success();
 }
 
 } // namespace
@@ -69,12 +71,12 @@ int CliApp::cmdExport(QCommandLineParser &parser)
     for (const QString &name : std::as_const(names)) {
         if (!openConfiguration(name))
             return Failed;
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+        if (!loaded)
+            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
         QStringList row{CliText::csvField(name)};
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
-            row << CliText::csvField(ParGenDocument::text(loaded.values, element));
+            row << CliText::csvField(ParGenDocument::text(loaded->values, element));
         table += row.join(u',') + csvLineEnd;
     }
     m_out << table;
@@ -111,16 +113,15 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
     const QString text = utf8(bytes);
     if (utf8.hasError())
         return refuseHeader(QStringLiteral("the file is not UTF-8 text"));
-    QString error;
-    const std::optional<QList<CliText::CsvRecord>> records = CliText::parseCsv(text, &error);
+    const Result<QList<CliText::CsvRecord>> records = CliText::parseCsv(text);
     if (!records) {
-        fail(QStringLiteral("%1 %2").arg(source, error));
+        fail(QStringLiteral("%1 %2").arg(source, records.error()));
         return std::nullopt;
     }
     const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
     const qsizetype nameColumn = header.indexOf(configurationColumn);
-    if (const QString refusal = headerRefusal(header, nameColumn); !refusal.isEmpty())
-        return refuseHeader(refusal);
+    if (const Result<void> checked = checkHeader(header, nameColumn); !checked)
+        return refuseHeader(checked.error());
 
     QList<ImportRow> rows;
     QSet<QString> seen;
@@ -136,37 +137,39 @@ std::optional<QList<CliApp::ImportRow>> CliApp::importPlan(const QString &source
         if (seen.contains(row.name))
             return refuse(row.line, row.name, QStringLiteral("the configuration has a row already."));
         seen << row.name;
-        if (const std::optional<QString> refusal = planImportRow(row, header, record.fields))
-            return refuse(row.line, row.name, *refusal);
+        if (const Result<void> planned = planImportRow(row, header, record.fields); !planned)
+            return refuse(row.line, row.name, planned.error());
         rows << row;
     }
     return rows;
 }
 
-std::optional<QString> CliApp::planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields)
+Result<void> CliApp::planImportRow(ImportRow &row, const QStringList &header, const QStringList &fields)
 {
     if (row.name.isEmpty())
-        return m_context->text(int(Configurations::CreateResult::EmptyName));
+        return Result<void>::failure(
+            m_context->text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName)));
     if (!isPlainFileName(row.name))
-        return m_context->text(int(Configurations::CreateResult::CannotCreate));
+        return Result<void>::failure(
+            m_context->text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate)));
     row.create = !QFileInfo(m_context->projectDirOf(row.name)).isDir();
     row.values = ParGenValues::noFileDefaults();
     if (!row.create) {
         const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(parGen);
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed)
-            return QStringLiteral("%1: %2").arg(shown(parGen), loaded.error);
-        row.values = loaded.values;
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(parGen);
+        if (!loaded)
+            return Result<void>::failure(QStringLiteral("%1: %2").arg(shown(parGen), loaded.error()));
+        row.values = loaded->values;
     }
     for (qsizetype column = 0; column < header.size(); ++column) {
         if (header[column] == configurationColumn)
             continue;
-        if (const std::optional<QString> refusal = applyValue(row.values, header[column], fields[column]))
-            return refusal;
+        if (Result<void> applied = applyValue(row.values, header[column], fields[column]); !applied)
+            return applied;
     }
     if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
-        return m_context->text(*failure);
-    return std::nullopt;
+        return Result<void>::failure(m_context->text(*failure));
+    return Result<void>::success();
 }
 
 QString CliApp::importRefusal(const QString &source, int line, const QString &name, const QString &message)
@@ -189,7 +192,7 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
             if (!it->createdFolder.isEmpty())
                 QDir(it->createdFolder).removeRecursively();
             else if (it->previous)
-                writeFileAtomically(it->parGen, *it->previous);
+                (void)writeFileAtomically(it->parGen, *it->previous); // best effort: the import has failed and said so
             else
                 QFile::remove(it->parGen);
         }
@@ -201,10 +204,9 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
         const QString folder = m_context->projectDirOf(row.name);
         Undo step{folder + QStringLiteral("/ParGen.xml"), std::nullopt, QString()};
         if (row.create) {
-            QString reason;
-            const auto created = Configurations::create(m_context->projectsDir(), row.name, &reason);
-            if (created != Configurations::CreateResult::Created) {
-                fail(importRefusal(source, row.line, row.name, creationRefusal(int(created), reason)));
+            const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), row.name);
+            if (creation.result != Configurations::CreateResult::Created) {
+                fail(importRefusal(source, row.line, row.name, creationRefusal(creation)));
                 return rollBack();
             }
             step.createdFolder = folder;
@@ -212,9 +214,9 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
             step.previous = previous.readAll();
         }
         undo << step;
-        const WriteResult written = ParGenDocument::save(step.parGen, row.values);
+        const Result<void> written = ParGenDocument::save(step.parGen, row.values);
         if (!written) {
-            fail(importRefusal(source, row.line, row.name, written.error));
+            fail(importRefusal(source, row.line, row.name, written.error()));
             return rollBack();
         }
     }
@@ -234,15 +236,15 @@ int CliApp::cmdCheck(QCommandLineParser &parser)
             status = Failed;
             continue;
         }
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context->parGenPath());
-        if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
-            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error));
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
+        if (!loaded) {
+            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
             continue;
         }
         QList<NetworkAdvice::Warning> warnings;
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded.values))
+        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded->values))
             warnings << NetworkAdvice::Warning{{}, m_context->text(*failure)};
-        warnings += NetworkAdvice::review(loaded.values);
+        warnings += NetworkAdvice::review(loaded->values);
         if (!warnings.isEmpty())
             status = Failed;
 

@@ -95,7 +95,7 @@ QString csvField(const QString &value)
     return u'"' + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
 }
 
-std::optional<QList<CsvRecord>> parseCsv(const QString &text, QString *error)
+Result<QList<CsvRecord>> parseCsv(const QString &text)
 {
     QList<CsvRecord> records;
     CsvRecord record{1, {}};
@@ -141,8 +141,7 @@ std::optional<QList<CsvRecord>> parseCsv(const QString &text, QString *error)
             afterQuote = false;
             recordOpen = true;
         } else if (afterQuote) {
-            *error = QStringLiteral("line %1: text after a closing quote").arg(line);
-            return std::nullopt;
+            return Result<QList<CsvRecord>>::failure(QStringLiteral("line %1: text after a closing quote").arg(line));
         } else if (c == u'"' && field.isEmpty()) {
             quoted = true;
             recordOpen = true;
@@ -151,10 +150,8 @@ std::optional<QList<CsvRecord>> parseCsv(const QString &text, QString *error)
             recordOpen = true;
         }
     }
-    if (quoted) {
-        *error = QStringLiteral("line %1: a quote is never closed").arg(record.line);
-        return std::nullopt;
-    }
+    if (quoted)
+        return Result<QList<CsvRecord>>::failure(QStringLiteral("line %1: a quote is never closed").arg(record.line));
     endRecord();
     return records;
 }

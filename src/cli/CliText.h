@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,8 +28,8 @@ struct CsvRecord
     QStringList fields;
 };
 
-// The records of a CSV text (RFC 4180; CR LF or LF). Nothing, with the reason,
-// for a quote that is never closed or stray text after a closing quote.
-std::optional<QList<CsvRecord>> parseCsv(const QString &text, QString *error);
+// The records of a CSV text (RFC 4180; CR LF or LF). A quote that is never
+// closed or stray text after a closing quote fails with the reason.
+Result<QList<CsvRecord>> parseCsv(const QString &text);
 
 } // namespace CliText

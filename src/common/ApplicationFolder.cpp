@@ -27,10 +27,10 @@ bool copyFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    const std::optional<QByteArray> bytes = readBounded(source, maxShippedFileBytes);
+    const Result<QByteArray> bytes = readBounded(source, maxShippedFileBytes);
     if (!bytes || bytes->size() > maxShippedFileBytes)
         return false;
-    return bool(writeFileAtomically(to, *bytes));
+    return writeFileAtomically(to, *bytes).ok();
 }
 
 } // namespace

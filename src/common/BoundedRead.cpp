@@ -3,7 +3,7 @@
 #include <QIODevice>
 #include <algorithm>
 
-std::optional<QByteArray> readBounded(QIODevice &device, qint64 limit, QString *error)
+Result<QByteArray> readBounded(QIODevice &device, qint64 limit)
 {
     // Small steps: one read of the whole bound would reserve it for every file.
     constexpr qint64 step = 64 * 1024;
@@ -16,11 +16,8 @@ std::optional<QByteArray> readBounded(QIODevice &device, qint64 limit, QString *
         const qsizetype before = bytes.size();
         bytes.resize(before + want);
         const qint64 count = device.read(bytes.data() + before, want);
-        if (count < 0) {
-            if (error)
-                *error = device.errorString();
-            return std::nullopt;
-        }
+        if (count < 0)
+            return Result<QByteArray>::failure(device.errorString());
         bytes.resize(before + count);
         if (count == 0)
             break;

@@ -1,6 +1,6 @@
 #include "XmlValues.h"
-#include <QDir>
 
+#include "AtomicFile.h"
 #include "BoundedRead.h"
 
 #include <QDir>
@@ -72,18 +72,16 @@ bool keepsText(const QXmlStreamReader &reader) { return reader.isCDATA() || !rea
 // One pass of the stream reader, keeping only what the lookups can reach; it
 // gives what a document tree of the same bytes gives (the tests compare the two)
 // at a fraction of the cost of building one.
-std::optional<XmlValues> XmlValues::parse(const QByteArray &bytes, QString *error)
+Result<XmlValues> XmlValues::parse(const QByteArray &bytes)
 {
     XmlValues values;
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
     const auto fail = [&](const QString &message) {
-        if (error)
-            *error = QStringLiteral("XML error at line %1, column %2: %3")
-                         .arg(reader.lineNumber())
-                         .arg(reader.columnNumber())
-                         .arg(message);
-        return std::nullopt;
+        return Result<XmlValues>::failure(QStringLiteral("XML error at line %1, column %2: %3")
+                                              .arg(reader.lineNumber())
+                                              .arg(reader.columnNumber())
+                                              .arg(message));
     };
     bool firstNodeSeen = false;
     bool dtdSeen = false;
@@ -158,23 +156,22 @@ std::optional<XmlValues> XmlValues::parse(const QByteArray &bytes, QString *erro
     return values;
 }
 
-XmlFileRead XmlValues::readFile(const QString &path)
+Result<XmlFile> XmlValues::readFile(const QString &path)
 {
-    XmlFileRead result;
     if (!QFileInfo(path).isFile())
-        return result;
-    result.exists = true;
+        return XmlFile();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = file.errorString();
-        return result;
-    }
-    const std::optional<QByteArray> bytes = readBounded(file, maxFileSize, &result.error);
-    if (bytes && bytes->size() > maxFileSize)
-        result.error = tooLargeMessage(maxFileSize);
-    else if (bytes)
-        result.values = parse(*bytes, &result.error);
-    return result;
+    if (!file.open(QIODevice::ReadOnly))
+        return Result<XmlFile>::failure(file.errorString());
+    const Result<QByteArray> bytes = readBounded(file, maxFileSize);
+    if (!bytes)
+        return Result<XmlFile>::failure(bytes.error());
+    if (bytes->size() > maxFileSize)
+        return Result<XmlFile>::failure(tooLargeMessage(maxFileSize));
+    Result<XmlValues> values = parse(*bytes);
+    if (!values)
+        return Result<XmlFile>::failure(values.error());
+    return XmlFile{true, std::move(values).value()};
 }
 
 const XmlValues::Element *XmlValues::find(const std::vector<Element> &elements, const QString &name)
@@ -228,11 +225,11 @@ QString withoutNonXmlCharacters(QStringView text)
 
 QByteArray xmlBytes(const QDomDocument &document, int indent) { return document.toString(indent).toUtf8(); }
 
-WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent)
+Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int indent)
 {
     // Written, such text would make the whole file unreadable, or come back changed.
     if (!isWritable(document))
-        return WriteResult::failure(
+        return Result<void>::failure(
             QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
                 .arg(QDir::toNativeSeparators(path)));
     return writeFileAtomically(path, xmlBytes(document, indent));

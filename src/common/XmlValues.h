@@ -1,6 +1,6 @@
 #pragma once
 
-#include "AtomicFile.h"
+#include "Result.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+struct XmlFile;
+
 // The reading rule every reader of our XML files shares: the document's first
 // top-level node is the root, whatever it is; a value is the text of the first
 // child element of that root with the exact name; each value is read on its own,
@@ -16,15 +18,17 @@
 class XmlValues
 {
 public:
-    // Parses the bytes; a document that is not well-formed gives nullopt and the
+    // Parses the bytes; a document that is not well-formed fails with the
     // parser's error text.
-    static std::optional<XmlValues> parse(const QByteArray &bytes, QString *error = nullptr);
+    static Result<XmlValues> parse(const QByteArray &bytes);
 
     // Far more than any of our documents holds; a larger file is not one of ours.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
-    // Reads a file of at most maxFileSize bytes: see XmlFileRead.
-    static struct XmlFileRead readFile(const QString &path);
+    // Reads a file of at most maxFileSize bytes. A missing file is no failure
+    // (see XmlFile); one that cannot be read, is larger or is not well-formed
+    // fails with the system's or the parser's text.
+    static Result<XmlFile> readFile(const QString &path);
 
     // The text of the root's first child element with that name; nullopt when it
     // is missing or holds anything but text.
@@ -54,12 +58,11 @@ private:
     std::vector<Element> m_rootChildren; // none unless the first top-level node is an element
 };
 
-// Outcome of reading an XML file: missing, unreadable or not well-formed, or read.
-struct XmlFileRead
+// An XML file as read: missing, or its values.
+struct XmlFile
 {
     bool exists = false;
-    std::optional<XmlValues> values; // empty when missing, unreadable or malformed
-    QString error;                   // the parser's or the system's text
+    XmlValues values; // none when missing
 };
 
 // Appends <name>value</name> to `parent`. A value made only of white space is
@@ -82,7 +85,7 @@ QByteArray xmlBytes(const QDomDocument &document, int indent);
 // The one writer of our XML files: writes the document atomically, unless it
 // holds text a parser would not give back as written (see isXmlText); then it
 // writes nothing and the previous file stays. Callers refuse such text first.
-WriteResult writeXmlFile(const QString &path, const QDomDocument &document, int indent);
+Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int indent);
 
 // A file that could not be read, as the user is told: the file first, then the
 // parser's or the system's text.

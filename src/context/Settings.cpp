@@ -67,7 +67,7 @@ QDomDocument document(const Settings &settings)
 
 Settings fromXml(const QByteArray &bytes)
 {
-    const std::optional<XmlValues> xml = XmlValues::parse(bytes);
+    const Result<XmlValues> xml = XmlValues::parse(bytes);
     return xml ? fromXmlValues(*xml) : Settings();
 }
 
@@ -75,11 +75,11 @@ QByteArray toXml(const Settings &settings) { return xmlBytes(document(settings),
 
 Settings read(const QString &path)
 {
-    const XmlFileRead file = XmlValues::readFile(path);
-    return file.values ? fromXmlValues(*file.values) : Settings();
+    const Result<XmlFile> file = XmlValues::readFile(path);
+    return file && file->exists ? fromXmlValues(file->values) : Settings();
 }
 
-WriteResult write(const QString &path, const Settings &settings)
+Result<void> write(const QString &path, const Settings &settings)
 {
     return writeXmlFile(path, document(settings), indent);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFile.h"
+#include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +29,6 @@ QByteArray toXml(const Settings &settings);
 
 // A missing or unreadable file gives every default.
 Settings read(const QString &path);
-WriteResult write(const QString &path, const Settings &settings);
+Result<void> write(const QString &path, const Settings &settings);
 
 } // namespace SettingsFile

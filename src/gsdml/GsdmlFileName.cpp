@@ -22,10 +22,10 @@ bool isAllowedUserPart(const QString &userPart) { return !userPart.contains(u'/'
 
 QString userPartRefusal() { return QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\"."); }
 
-std::optional<QString> build(const QString &userPart, const QDate &date)
+Result<QString> build(const QString &userPart, const QDate &date)
 {
     if (!isAllowedUserPart(userPart))
-        return std::nullopt;
+        return Result<QString>::failure(userPartRefusal());
     QString middle;
     if (!userPart.trimmed().isEmpty())
         middle = userPart.startsWith(u'_') ? userPart : u'_' + userPart;

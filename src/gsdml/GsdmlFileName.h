@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QDate>
 #include <QString>
-#include <optional>
 
 // The name of a GSDML file: GSDML, schema version, vendor and family joined by
 // hyphens, an optional user part after the family, then the date and ".xml".
@@ -19,9 +20,9 @@ bool isAllowedUserPart(const QString &userPart);
 // Why a user part is refused; a fixed English text, not an entry of the string table.
 QString userPartRefusal();
 
-// The full name, or nullopt for a user part that is not allowed. The user part is
-// taken as typed; only the test for emptiness ignores surrounding blanks, and a
-// leading "_" stands in for the separating underscore.
-std::optional<QString> build(const QString &userPart, const QDate &date);
+// The full name; a user part that is not allowed fails with userPartRefusal().
+// The user part is taken as typed; only the test for emptiness ignores
+// surrounding blanks, and a leading "_" stands in for the separating underscore.
+Result<QString> build(const QString &userPart, const QDate &date);
 
 } // namespace GsdmlFileName

@@ -1,5 +1,6 @@
 #include "GsdmlWriter.h"
 
+#include "common/AtomicFile.h"
 #include "common/NumberText.h"
 #include "common/XmlValues.h"
 
@@ -62,7 +63,8 @@ bool isXmlChar(char32_t c)
         || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
-Values valuesOf(const std::optional<XmlValues> &document)
+// `document` is null when there is none or it cannot be read.
+Values valuesOf(const XmlValues *document)
 {
     Values values;
     values.stationName.clear();
@@ -78,9 +80,17 @@ Values valuesOf(const std::optional<XmlValues> &document)
 
 } // namespace
 
-Values Load_GSDML_Param(const QString &parGenPath) { return valuesOf(XmlValues::readFile(parGenPath).values); }
+Values Load_GSDML_Param(const QString &parGenPath)
+{
+    const Result<XmlFile> file = XmlValues::readFile(parGenPath);
+    return valuesOf(file && file->exists ? &file->values : nullptr);
+}
 
-Values valuesFromXml(const QByteArray &parGen) { return valuesOf(XmlValues::parse(parGen)); }
+Values valuesFromXml(const QByteArray &parGen)
+{
+    const Result<XmlValues> document = XmlValues::parse(parGen);
+    return valuesOf(document ? &*document : nullptr);
+}
 
 QString escapeAttribute(const QString &text)
 {
@@ -126,7 +136,7 @@ QByteArray render(const Values &values)
     return document.toUtf8();
 }
 
-WriteResult Write_GSDML(const QString &targetPath, const QString &parGenPath)
+Result<void> Write_GSDML(const QString &targetPath, const QString &parGenPath)
 {
     return writeFileAtomically(targetPath, render(Load_GSDML_Param(parGenPath)));
 }

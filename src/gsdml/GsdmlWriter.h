@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFile.h"
+#include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -44,6 +44,6 @@ QString escapeAttribute(const QString &text);
 QByteArray render(const Values &values);
 
 // Reads the parameter document and writes the GSDML file at `targetPath`.
-WriteResult Write_GSDML(const QString &targetPath, const QString &parGenPath);
+Result<void> Write_GSDML(const QString &targetPath, const QString &parGenPath);
 
 } // namespace GsdmlWriter

@@ -98,9 +98,9 @@ void TFProfinetFileName::Set_Lang()
 
 void TFProfinetFileName::Btn_OK_Click()
 {
-    const std::optional<QString> name = GsdmlFileName::build(E_XML_User->text(), m_date);
+    const Result<QString> name = GsdmlFileName::build(E_XML_User->text(), m_date);
     if (!name) {
-        m_prompter.error(this, GsdmlFileName::userPartRefusal());
+        m_prompter.error(this, name.error());
         return;
     }
     m_nameFileXml = *name;
@@ -124,7 +124,7 @@ void Select_GSDML_Path(QWidget *owner, const AppContext &context, Prompter &prom
     if (existing.exists() && !existing.isDir() && !prompter.question(owner, context.text(Str::OverwriteFile)))
         return;
 
-    const WriteResult result = GsdmlWriter::Write_GSDML(target, context.parGenPath());
+    const Result<void> result = GsdmlWriter::Write_GSDML(target, context.parGenPath());
     if (!result)
-        prompter.standardError(owner, result.error);
+        prompter.standardError(owner, result.error());
 }

@@ -29,7 +29,7 @@ bool StringTable::Load_Language_File(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const std::optional<QByteArray> bytes = readBounded(file, LanguageFile::maxFileSize);
+    const Result<QByteArray> bytes = readBounded(file, LanguageFile::maxFileSize);
     if (!bytes || bytes->size() > LanguageFile::maxFileSize)
         return false;
     applyLanguageText(LanguageFile::decode(*bytes));

@@ -43,8 +43,8 @@ QString failureOf(const QNetworkReply &reply, bool tooLong, bool timedOut, int t
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool talvero_http_get(const QUrl *url, int timeoutMs, qint64 maxBytes, QByteArray *result,
-                                               QString *failure)
+extern "C" Q_DECL_EXPORT void talvero_http_get(const QUrl *url, int timeoutMs, qint64 maxBytes,
+                                               Result<QByteArray> *result)
 {
     static_assert(std::is_same_v<decltype(talvero_http_get), HttpGetFunction>);
 
@@ -88,10 +88,7 @@ extern "C" Q_DECL_EXPORT bool talvero_http_get(const QUrl *url, int timeoutMs, q
         tooLong = body.size() > maxBytes;
         ok = !tooLong;
     }
-    if (!ok)
-        *failure = failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes);
+    *result = ok ? Result<QByteArray>(body)
+                 : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
     delete reply;
-    if (ok)
-        *result = body;
-    return ok;
 }

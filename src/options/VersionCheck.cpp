@@ -1,9 +1,8 @@
 #include "VersionCheck.h"
 
+#include "HttpGet.h"
 #include "common/NumberText.h"
 #include "common/TextTrim.h"
-
-#include "HttpGet.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -78,9 +77,9 @@ QString installedHttpModule()
     return QDir::cleanPath(programDir + QLatin1String("/" TALVERO_MODULES_FROM_BIN "/" TALVERO_HTTP_MODULE));
 }
 
-// The module's function, loaded once; nothing, with the reason, when the module
-// cannot be loaded.
-HttpGetFunction *httpGet(QString *failure)
+// The module's function, loaded once; a failure, with the reason, when the
+// module cannot be loaded.
+Result<HttpGetFunction *> httpGet()
 {
     static QLibrary module;
     static HttpGetFunction *function = nullptr;
@@ -88,7 +87,8 @@ HttpGetFunction *httpGet(QString *failure)
         module.setFileName(httpModulePath().isEmpty() ? installedHttpModule() : httpModulePath());
         function = reinterpret_cast<HttpGetFunction *>(module.resolve(httpGetSymbol));
         if (!function)
-            *failure = QStringLiteral("the network module cannot be loaded: %1").arg(module.errorString());
+            return Result<HttpGetFunction *>::failure(
+                QStringLiteral("the network module cannot be loaded: %1").arg(module.errorString()));
     }
     return function;
 }
@@ -97,27 +97,28 @@ HttpGetFunction *httpGet(QString *failure)
 
 void setHttpModulePath(const QString &path) { httpModulePath() = path; }
 
-std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes, QString *failure)
+Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
 {
-    QString reason;
-    QByteArray body;
-    HttpGetFunction *get = httpGet(&reason);
-    if (get && get(&url, timeoutMs, maxBytes, &body, &reason))
-        return body;
-    if (failure)
-        *failure = reason;
-    return std::nullopt;
+    const Result<HttpGetFunction *> get = httpGet();
+    if (!get)
+        return Result<QByteArray>::failure(get.error());
+    Result<QByteArray> reply = Result<QByteArray>::failure(QString());
+    (*get)(&url, timeoutMs, maxBytes, &reply);
+    return reply;
 }
 
-Answer ask(const Server &server, int timeoutMs)
+Result<bool> ask(const Server &server, int timeoutMs)
 {
-    Answer answer;
-    const std::optional<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes, &answer.failure);
-    answer.asked = body.has_value();
-    answer.newer = body && announcesNewerVersion(QString::fromUtf8(*body));
-    return answer;
+    const Result<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes);
+    if (!body)
+        return Result<bool>::failure(body.error());
+    return announcesNewerVersion(QString::fromUtf8(*body));
 }
 
-bool Check_Version(const Server &server, int timeoutMs) { return ask(server, timeoutMs).newer; }
+bool Check_Version(const Server &server, int timeoutMs)
+{
+    const Result<bool> newer = ask(server, timeoutMs);
+    return newer && *newer;
+}
 
 } // namespace VersionCheck

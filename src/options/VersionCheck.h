@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Identity.h"
+#include "common/Result.h"
 #include "options/WebEndpoints.h"
 
 #include <QByteArray>
@@ -38,26 +39,20 @@ bool announcesNewerVersion(const QString &replyBody, const QString &localVersion
 
 QUrl requestUrl(const Server &server);
 
-// The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long;
-// nothing on any failure, a timeout or a longer body, with the reason in
-// `failure`. While it waits, windows keep painting but no user input is acted on.
-// The request is made by the HTTP module (HttpGet.h), loaded at the first one.
-std::optional<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs, qint64 maxBytes = maxReplyBytes,
-                                     QString *failure = nullptr);
+// The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long; any
+// failure, a timeout or a longer body fails with the reason. While it waits,
+// windows keep painting but no user input is acted on. The request is made by
+// the HTTP module (HttpGet.h), loaded at the first one.
+Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs, qint64 maxBytes = maxReplyBytes);
 
 // The HTTP module is looked for beside the program, then where the install rules
 // put it; a program built elsewhere (a test) names the module it is to load.
 void setHttpModulePath(const QString &path);
 
-// The outcome of the check, telling "no newer version" from "could not ask".
-struct Answer
-{
-    bool asked = false; // the server gave a reply
-    bool newer = false; // ... that announces a newer version
-    QString failure;    // why it could not be asked
-};
-
-Answer ask(const Server &server = Server(), int timeoutMs = defaultTimeoutMs);
+// Whether the server's reply announces a newer version; a failure, with the
+// reason, when it could not be asked, so "no newer version" and "could not ask"
+// stay apart.
+Result<bool> ask(const Server &server = Server(), int timeoutMs = defaultTimeoutMs);
 
 // The whole check as the window sees it; every failure answers false.
 bool Check_Version(const Server &server = Server(), int timeoutMs = defaultTimeoutMs);

@@ -233,33 +233,27 @@ ParGenValues fromXmlValues(const XmlValues &xml)
     return values;
 }
 
-std::optional<ParGenValues> fromXml(const QByteArray &bytes, QString *error)
+Result<ParGenValues> fromXml(const QByteArray &bytes)
 {
-    const std::optional<XmlValues> xml = XmlValues::parse(bytes, error);
+    const Result<XmlValues> xml = XmlValues::parse(bytes);
     if (!xml)
-        return std::nullopt;
+        return Result<ParGenValues>::failure(xml.error());
     return fromXmlValues(*xml);
 }
 
 QByteArray toXml(const ParGenValues &values) { return xmlBytes(document(values), indent); }
 
-LoadResult load(const QString &path)
+Result<Loaded> load(const QString &path)
 {
-    LoadResult result;
-    const XmlFileRead file = XmlValues::readFile(path);
-    if (!file.exists) {
-        result.values = ParGenValues::noFileDefaults();
-    } else if (file.values) {
-        result.status = LoadResult::Status::Read;
-        result.values = fromXmlValues(*file.values);
-    } else {
-        result.status = LoadResult::Status::Failed;
-        result.error = file.error;
-    }
-    return result;
+    const Result<XmlFile> file = XmlValues::readFile(path);
+    if (!file)
+        return Result<Loaded>::failure(file.error());
+    if (!file->exists)
+        return Loaded{false, ParGenValues::noFileDefaults()};
+    return Loaded{true, fromXmlValues(file->values)};
 }
 
-WriteResult save(const QString &path, const ParGenValues &values)
+Result<void> save(const QString &path, const ParGenValues &values)
 {
     return writeXmlFile(path, document(values), indent);
 }

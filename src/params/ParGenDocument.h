@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/AtomicFile.h"
+#include "common/Result.h"
 
 #include <QByteArray>
 #include <QString>
@@ -93,23 +93,22 @@ QString text(const ParGenValues &values, const Element &element);
 
 // Values of a parsed document; what it lacks keeps the initial values.
 ParGenValues fromXmlValues(const XmlValues &xml);
-// Values of a document's bytes; nullopt and the parser's text when malformed.
-std::optional<ParGenValues> fromXml(const QByteArray &bytes, QString *error = nullptr);
+// Values of a document's bytes; a malformed document fails with the parser's text.
+Result<ParGenValues> fromXml(const QByteArray &bytes);
 // The whole document.
 QByteArray toXml(const ParGenValues &values);
 
-struct LoadResult
+struct Loaded
 {
-    enum class Status { NoFile, Read, Failed };
-    Status status = Status::NoFile;
-    ParGenValues values; // what was read, or the no-file defaults; unset on failure
-    QString error;       // the parser's or the system's text
+    bool fileExists = false;
+    ParGenValues values; // what was read, or the no-file defaults
 };
 
-// Loads the file as the dialog does: no file gives the no-file defaults.
-LoadResult load(const QString &path);
+// Loads the file as the dialog does: no file gives the no-file defaults; a file
+// that cannot be read or parsed fails with the system's or the parser's text.
+Result<Loaded> load(const QString &path);
 // Replaces the file as a whole; the previous file stays when writing fails.
-WriteResult save(const QString &path, const ParGenValues &values);
+Result<void> save(const QString &path, const ParGenValues &values);
 
 // The string index of the message of the first check the entries fail, in the
 // order the checks run; nullopt when all pass.

@@ -358,12 +358,12 @@ void TFParGen::showEvent(QShowEvent *event)
 
 void TFParGen::FormShow()
 {
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(m_context.parGenPath());
-    if (loaded.status == ParGenDocument::LoadResult::Status::Failed) {
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context.parGenPath());
+    if (!loaded) {
         // The entries stay as they were.
-        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error));
+        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error()));
     } else {
-        showValues(loaded.values);
+        showValues(loaded->values);
         Is_Change = false;
     }
     Move_GroupBoxs();
@@ -429,9 +429,9 @@ void TFParGen::Btn_OK_Click()
 {
     if (!Controllo_Dati())
         return;
-    const WriteResult written = ParGenDocument::save(m_context.parGenPath(), values());
+    const Result<void> written = ParGenDocument::save(m_context.parGenPath(), values());
     if (!written) {
-        m_prompter.standardError(this, written.error);
+        m_prompter.standardError(this, written.error());
         return;
     }
     accept();

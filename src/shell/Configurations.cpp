@@ -22,32 +22,42 @@ bool isUsableName(const QString &name)
     return isPlainFileName(name) && isXmlText(name);
 }
 
-CreateResult create(const QString &projectsDir, const QString &name, QString *systemReason)
+int refusalMessage(CreateResult refusal)
+{
+    switch (refusal) {
+    case CreateResult::AlreadyExists:
+        return Str::NameAlreadyExists;
+    case CreateResult::EmptyName:
+        return Str::NameEmpty;
+    case CreateResult::Created:
+    case CreateResult::CannotCreate:
+        break;
+    }
+    return Str::NameNotValid;
+}
+
+Creation create(const QString &projectsDir, const QString &name)
 {
     // Taken right after the failed call, before anything else can change it.
-    const auto failed = [systemReason] {
-        if (systemReason)
-            *systemReason = qt_error_string();
-        return CreateResult::CannotCreate;
-    };
+    const auto failed = [] { return Creation{CreateResult::CannotCreate, qt_error_string()}; };
     if (name.isEmpty())
-        return CreateResult::EmptyName;
+        return {CreateResult::EmptyName, {}};
     // Checked before the folder test, so "." and ".." are refused like "a/b".
     if (!isUsableName(name))
-        return CreateResult::CannotCreate;
+        return {CreateResult::CannotCreate, {}};
     const QDir projects(projectsDir);
     if (QFileInfo(projects.filePath(name)).isDir())
-        return CreateResult::AlreadyExists;
+        return {CreateResult::AlreadyExists, {}};
     if (!projects.mkdir(name))
         return failed();
     // Without its bin folder the configuration could never take its image: a
     // full disk must not leave such a half-made configuration behind.
     if (!QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"))) {
-        const CreateResult result = failed();
+        const Creation creation = failed();
         projects.rmdir(name);
-        return result;
+        return creation;
     }
-    return CreateResult::Created;
+    return {CreateResult::Created, {}};
 }
 
 QStringList Load_Existing_Configuration(const QString &projectsDir)

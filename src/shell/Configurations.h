@@ -9,14 +9,23 @@
 // two dialogs and the command-line tool alike.
 namespace Configurations {
 
-// The outcome of creating a configuration. A refusal's value is the index of the
-// string that tells the user why.
-enum class CreateResult : int {
-    Created = -1,
-    CannotCreate = Str::NameNotValid,
-    AlreadyExists = Str::NameAlreadyExists,
-    EmptyName = Str::NameEmpty,
+// The outcome of creating a configuration.
+enum class CreateResult {
+    Created,
+    CannotCreate,
+    AlreadyExists,
+    EmptyName,
 };
+
+struct Creation
+{
+    CreateResult result = CreateResult::Created;
+    QString systemReason; // the system's text, when it refused to create a folder
+};
+
+// The index of the string that tells the user why a configuration was not
+// created: 43, 44 or 45.
+int refusalMessage(CreateResult refusal);
 
 // The refusal of a step that needs an active configuration while none is; a
 // fixed English text, not an entry of the string table.
@@ -33,8 +42,8 @@ bool isUsableName(const QString &name);
 // name that already exists (in whatever letter case the file system treats as
 // the same); a folder that cannot be created, or whose bin folder cannot be (it
 // is then removed again, so nothing is left half-made). For a folder that
-// cannot be created, `systemReason` receives the system's text.
-CreateResult create(const QString &projectsDir, const QString &name, QString *systemReason = nullptr);
+// cannot be created, the system's text comes with the outcome.
+Creation create(const QString &projectsDir, const QString &name);
 
 // The names of the configurations: every folder in `projectsDir` except hidden
 // ones and those whose names the settings file cannot hold, in the order the

@@ -62,9 +62,9 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
-    const auto result = Configurations::create(m_context.projectsDir(), name);
-    if (result != Configurations::CreateResult::Created) {
-        m_prompter.error(this, m_context.text(static_cast<int>(result)));
+    const Configurations::Creation creation = Configurations::create(m_context.projectsDir(), name);
+    if (creation.result != Configurations::CreateResult::Created) {
+        m_prompter.error(this, m_context.text(Configurations::refusalMessage(creation.result)));
         return;
     }
     m_context.activateConfiguration(name);

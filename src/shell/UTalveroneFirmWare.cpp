@@ -332,9 +332,8 @@ void TFTalveroneFirmWare::Update_Device()
 {
     // The image is written before the dialog opens; an image that cannot be
     // built or written ends the step, so the updater never gets a stale file.
-    QString error;
-    if (!buildAndSaveBankFile(m_context.parGenPath(), m_context.bankPath(), &error)) {
-        m_prompter.standardError(this, error);
+    if (const Result<void> saved = buildAndSaveBankFile(m_context.parGenPath(), m_context.bankPath()); !saved) {
+        m_prompter.standardError(this, saved.error());
         return;
     }
     if (DialogFrame *dialog = bootTcp())
@@ -351,7 +350,7 @@ void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramPara
         return m_launcher->run(NomeSW, Parameter, window);
     }();
     // Otherwise a missing or refused updater would go unnoticed.
-    if (outcome.result == ProgramLauncher::Result::NotStarted)
+    if (outcome.result == LaunchResult::NotStarted)
         m_prompter.standardError(this, ProgramLauncher::notStartedMessage(NomeSW, outcome.error));
 }
 
@@ -392,10 +391,10 @@ void TFTalveroneFirmWare::L_NorvaneClick() { m_prompter.openUrl(WebEndpoints::ho
 
 bool TFTalveroneFirmWare::Save_Setting()
 {
-    const WriteResult result = SettingsFile::write(m_context.settingsPath(), m_context.settings());
+    const Result<void> result = SettingsFile::write(m_context.settingsPath(), m_context.settings());
     if (!result)
-        m_prompter.standardError(this, result.error);
-    return result.ok;
+        m_prompter.standardError(this, result.error());
+    return result.ok();
 }
 
 void TFTalveroneFirmWare::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -26,9 +28,9 @@ public:
     virtual ~EchoClient() = default;
 
     // Sends one echo request carrying `data` to `address` (host byte order);
-    // replies to earlier requests are no longer reported. An empty text on
-    // success, else the system's reason.
-    virtual QString send(quint32 address, const QByteArray &data) = 0;
+    // replies to earlier requests are no longer reported. A failure carries the
+    // system's reason.
+    virtual Result<void> send(quint32 address, const QByteArray &data) = 0;
     // The state of the latest request; never waits.
     virtual EchoState poll() = 0;
 };

@@ -54,7 +54,7 @@ PingTest::Outcome PingTest::run(const QString &addressText)
     int successes = 0;
     Reply last = Reply::None;
     do {
-        if (!m_client.send(*address, data).isEmpty()) {
+        if (!m_client.send(*address, data)) {
             last = Reply::Failed;
             break;
         }

@@ -95,13 +95,13 @@ void PosixEchoClient::closeSocket()
 
 // A fresh socket per request: no queue of stale replies, and a raw socket does
 // not collect the host's ICMP traffic between pings.
-QString PosixEchoClient::send(quint32 address, const QByteArray &data)
+Result<void> PosixEchoClient::send(quint32 address, const QByteArray &data)
 {
     closeSocket();
     m_state = EchoState();
     m_socket = openIcmpSocket(m_kind);
     if (m_socket < 0)
-        return systemError(errno);
+        return Result<void>::failure(systemError(errno));
 
     m_address = address;
     m_identifier = quint16(::getpid());
@@ -115,9 +115,9 @@ QString PosixEchoClient::send(quint32 address, const QByteArray &data)
     if (sent != ssize_t(packet.size())) {
         const QString error = systemError(sent < 0 ? errno : EMSGSIZE);
         closeSocket();
-        return error;
+        return Result<void>::failure(error);
     }
-    return QString();
+    return Result<void>::success();
 }
 
 EchoState PosixEchoClient::poll()

@@ -16,7 +16,7 @@ public:
     PosixEchoClient(const PosixEchoClient &) = delete;
     PosixEchoClient &operator=(const PosixEchoClient &) = delete;
 
-    QString send(quint32 address, const QByteArray &data) override;
+    Result<void> send(quint32 address, const QByteArray &data) override;
     EchoState poll() override;
 
     // The kind of ICMP socket this process may open.

@@ -52,7 +52,7 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     if (isWindowsExecutable(program)) {
         executable = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (executable.isEmpty())
-            return {Result::NotStarted,
+            return {LaunchResult::NotStarted,
                     QStringLiteral("It is a Windows program, and Wine, which runs Windows "
                                    "programs here, was not found on the PATH.")};
         arguments = QStringList{program} + parameters.arguments(&PosixProgramLauncher::winePath);
@@ -67,7 +67,7 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     if (!process->waitForStarted(-1)) {
         const QString error = process->errorString();
         delete process;
-        return {Result::NotStarted, error};
+        return {LaunchResult::NotStarted, error};
     }
 
     const InputBlocker blocker;
@@ -76,12 +76,12 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     while (!process->waitForFinished(m_pollInterval) && process->state() != QProcess::NotRunning) {
         if (clock.elapsed() >= m_waitLimit) {
             keepUntilEnded(process);
-            return {Result::TimedOut, QString()};
+            return {LaunchResult::TimedOut, QString()};
         }
         QCoreApplication::processEvents();
     }
     delete process;
-    return {Result::Ended, QString()};
+    return {LaunchResult::Ended, QString()};
 }
 
 // Deleted once the program ends, which also reaps it.

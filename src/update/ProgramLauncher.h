@@ -44,10 +44,9 @@ class ProgramLauncher
 {
 public:
     enum class Window { Normal, Hidden };
-    using Result = LaunchResult;
     struct Outcome
     {
-        Result result = Result::NotStarted;
+        LaunchResult result = LaunchResult::NotStarted;
         QString error; // why it did not start, in the system's words
     };
 

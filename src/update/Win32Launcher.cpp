@@ -28,12 +28,12 @@ struct Handle
     }
 };
 
-Result waitForEnd(HANDLE process, HANDLE event, Limits limits, const std::function<void()> &betweenPauses)
+LaunchResult waitForEnd(HANDLE process, HANDLE event, Limits limits, const std::function<void()> &betweenPauses)
 {
     const ULONGLONG start = GetTickCount64();
     while (WaitForSingleObject(process, 0) == WAIT_TIMEOUT) {
         if (GetTickCount64() - start >= limits.wait)
-            return Result::TimedOut;
+            return LaunchResult::TimedOut;
         // A signal of the event only shortens the pause.
         if (event)
             WaitForSingleObject(event, limits.pause);
@@ -42,7 +42,7 @@ Result waitForEnd(HANDLE process, HANDLE event, Limits limits, const std::functi
         if (betweenPauses)
             betweenPauses();
     }
-    return Result::Ended;
+    return LaunchResult::Ended;
 }
 
 } // namespace
@@ -64,11 +64,11 @@ Outcome startAndWait(const std::wstring &program, const std::wstring &parameters
     if (event.value)
         ResetEvent(event.value);
     if (!started)
-        return {Result::NotStarted, win32ErrorText(error)};
+        return {LaunchResult::NotStarted, win32ErrorText(error)};
 
     // A document opened in a program that was already running has no process of its own.
     if (!info.hProcess)
-        return {Result::Ended, {}};
+        return {LaunchResult::Ended, {}};
     const Handle process(info.hProcess);
     return {waitForEnd(process.value, event.value, limits, betweenPauses), {}};
 }

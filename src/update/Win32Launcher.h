@@ -9,11 +9,9 @@
 
 namespace Win32Launcher {
 
-using Result = LaunchResult;
-
 struct Outcome
 {
-    Result result = Result::NotStarted;
+    LaunchResult result = LaunchResult::NotStarted;
     std::wstring error; // the system's reason when not started
 };
 

@@ -6,9 +6,12 @@ namespace {
 class WindowsEchoClient final : public EchoClient
 {
 public:
-    QString send(quint32 address, const QByteArray &data) override
+    Result<void> send(quint32 address, const QByteArray &data) override
     {
-        return QString::fromStdWString(m_echo.send(address, data.toStdString()));
+        const std::wstring error = m_echo.send(address, data.toStdString());
+        if (!error.empty())
+            return Result<void>::failure(QString::fromStdWString(error));
+        return Result<void>::success();
     }
 
     EchoState poll() override

@@ -520,8 +520,9 @@ void tst_CliParameters::setWritesValidDocuments()
     QCOMPARE(run.out, shownPath(app, parGen) + '\n');
 
     // Starting from a configuration never saved: every other element keeps those values.
-    const ParGenDocument::LoadResult written = ParGenDocument::load(app.filePath(parGen));
-    QCOMPARE(written.status, ParGenDocument::LoadResult::Status::Read);
+    const Result<ParGenDocument::Loaded> written = ParGenDocument::load(app.filePath(parGen));
+    QVERIFY2(written, qPrintable(written.error()));
+    QVERIFY(written->fileExists);
     const ParGenValues defaults = ParGenValues::noFileDefaults();
     for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
         QString expected = elementText(defaults, element.name);
@@ -529,7 +530,7 @@ void tst_CliParameters::setWritesValidDocuments()
             if (pair.section(u'=', 0, 0) == element.name)
                 expected = pair.section(u'=', 1);
         }
-        QCOMPARE(element.name + '=' + ParGenDocument::text(written.values, element), element.name + '=' + expected);
+        QCOMPARE(element.name + '=' + ParGenDocument::text(written->values, element), element.name + '=' + expected);
     }
 }
 

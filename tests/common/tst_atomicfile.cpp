@@ -31,18 +31,18 @@ void tst_AtomicFile::failureKeepsThePreviousFile()
     TestAppDir dir;
     dir.mkpath(QStringLiteral("target"));
     dir.write(QStringLiteral("target/inside"), "kept");
-    const WriteResult result = writeFileAtomically(dir.filePath(QStringLiteral("target")), "new");
+    const Result<void> result = writeFileAtomically(dir.filePath(QStringLiteral("target")), "new");
     QVERIFY(!result);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.error().isEmpty());
     QCOMPARE(dir.read(QStringLiteral("target/inside")), QByteArray("kept"));
 }
 
 void tst_AtomicFile::failureInAMissingFolder()
 {
     TestAppDir dir;
-    const WriteResult result = writeFileAtomically(dir.filePath(QStringLiteral("missing/file.xml")), "x");
+    const Result<void> result = writeFileAtomically(dir.filePath(QStringLiteral("missing/file.xml")), "x");
     QVERIFY(!result);
-    QVERIFY2(result.error.contains(QStringLiteral("file.xml")), qPrintable(result.error));
+    QVERIFY2(result.error().contains(QStringLiteral("file.xml")), qPrintable(result.error()));
     QVERIFY(!dir.exists(QStringLiteral("missing")));
 }
 
@@ -51,14 +51,14 @@ void tst_AtomicFile::shortWriteKeepsThePreviousFile()
 #ifdef Q_OS_UNIX
     TestAppDir dir;
     const QString path = dir.write("a.xml", "previous");
-    WriteResult result;
+    Result<void> result = Result<void>::success(); // replaced by the write below
     {
         FileSizeLimit limit(64);
         QVERIFY(limit.isActive());
         result = writeFileAtomically(path, QByteArray(700, 'n'));
     }
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains("File too large"), qPrintable(result.error));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains("File too large"), qPrintable(result.error()));
     QCOMPARE(dir.read("a.xml"), QByteArray("previous"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.xml"});
 #else

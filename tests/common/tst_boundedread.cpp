@@ -44,7 +44,7 @@ void tst_BoundedRead::readsAtMostTheBoundPlusOne()
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
 
-    const std::optional<QByteArray> bytes = readBounded(file, limit);
+    const Result<QByteArray> bytes = readBounded(file, limit);
 
     QVERIFY(bytes);
     if (read >= 0)

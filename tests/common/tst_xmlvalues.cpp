@@ -60,7 +60,7 @@ void tst_XmlValues::firstTopLevelNodeIsTheRoot()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, found);
-    const std::optional<XmlValues> values = XmlValues::parse(xml);
+    const Result<XmlValues> values = XmlValues::parse(xml);
     QVERIFY(values);
     QCOMPARE(values->text(QStringLiteral("A")).has_value(), found);
 }
@@ -84,9 +84,9 @@ void tst_XmlValues::eachValueOnItsOwn()
 
 void tst_XmlValues::notWellFormedGivesTheParserText()
 {
-    QString error;
-    QVERIFY(!XmlValues::parse("<R><A>x</R>", &error));
-    QVERIFY2(error.contains(QStringLiteral("line 1")), qPrintable(error));
+    const Result<XmlValues> values = XmlValues::parse("<R><A>x</R>");
+    QVERIFY(!values);
+    QVERIFY2(values.error().contains(QStringLiteral("line 1")), qPrintable(values.error()));
 }
 
 void tst_XmlValues::readsWhatADocumentTreeHolds_data()
@@ -141,11 +141,11 @@ void tst_XmlValues::readsWhatADocumentTreeHolds()
     int column = 0;
     const bool treeRead = tree.setContent(xml, &treeError, &line, &column);
 
-    QString error;
-    const std::optional<XmlValues> values = XmlValues::parse(xml, &error);
-    QCOMPARE(values.has_value(), treeRead);
+    const Result<XmlValues> values = XmlValues::parse(xml);
+    QCOMPARE(values.ok(), treeRead);
     if (!treeRead) {
-        QCOMPARE(error, QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(treeError));
+        QCOMPARE(values.error(),
+                 QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(treeError));
         return;
     }
     const QDomNode root = tree.firstChild();
@@ -162,9 +162,10 @@ void tst_XmlValues::refusesDeepNesting()
 {
     const QByteArray deep = QByteArray("<A>").repeated(64) + QByteArray("</A>").repeated(64);
     QVERIFY(XmlValues::parse(deep));
-    QString error;
-    QVERIFY(!XmlValues::parse("<R>" + deep + "</R>", &error));
-    QCOMPARE(error, QStringLiteral("XML error at line 1, column 195: elements nested more than 64 levels deep"));
+    const Result<XmlValues> tooDeep = XmlValues::parse("<R>" + deep + "</R>");
+    QVERIFY(!tooDeep);
+    QCOMPARE(tooDeep.error(),
+             QStringLiteral("XML error at line 1, column 195: elements nested more than 64 levels deep"));
 }
 
 void tst_XmlValues::writerRefusesTextAParserWouldNotGiveBack_data()
@@ -205,11 +206,11 @@ void tst_XmlValues::writerRefusesTextAParserWouldNotGiveBack()
     TestAppDir dir;
     const QString path = dir.write(QStringLiteral("doc.xml"), "previous");
 
-    const WriteResult result = writeXmlFile(path, document, 1);
+    const Result<void> result = writeXmlFile(path, document, 1);
 
-    QCOMPARE(result.ok, written);
+    QCOMPARE(result.ok(), written);
     if (!written) {
-        QCOMPARE(result.error,
+        QCOMPARE(result.error(),
                  QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
                      .arg(QDir::toNativeSeparators(path)));
         QCOMPARE(dir.read(QStringLiteral("doc.xml")), QByteArray("previous"));
@@ -258,17 +259,17 @@ void tst_XmlValues::readsABoundedAmount()
     QVERIFY(file.open(QIODevice::Append));
     QVERIFY(file.write(QByteArray(XmlValues::maxFileSize - size, ' ')) == XmlValues::maxFileSize - size);
     file.close();
-    const XmlFileRead atTheBound = XmlValues::readFile(path);
-    QVERIFY(atTheBound.values);
-    QCOMPARE(atTheBound.values->text(QStringLiteral("A")), QStringLiteral("x"));
+    const Result<XmlFile> atTheBound = XmlValues::readFile(path);
+    QVERIFY2(atTheBound, qPrintable(atTheBound.error()));
+    QVERIFY(atTheBound->exists);
+    QCOMPARE(atTheBound->values.text(QStringLiteral("A")), QStringLiteral("x"));
 
     QVERIFY(file.open(QIODevice::Append));
     QVERIFY(file.write(" ") == 1);
     file.close();
-    const XmlFileRead past = XmlValues::readFile(path);
-    QVERIFY(past.exists);
-    QVERIFY(!past.values);
-    QCOMPARE(past.error, QStringLiteral("The file is larger than %1 bytes.").arg(XmlValues::maxFileSize));
+    const Result<XmlFile> past = XmlValues::readFile(path);
+    QVERIFY(!past); // a failure, unlike a missing file
+    QCOMPARE(past.error(), QStringLiteral("The file is larger than %1 bytes.").arg(XmlValues::maxFileSize));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlValues)

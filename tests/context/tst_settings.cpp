@@ -135,9 +135,9 @@ void tst_Settings::failedWriteKeepsThePreviousFile()
     QCOMPARE(SettingsFile::read(dir.filePath(QStringLiteral("Talvero.xml"))), sample());
 
     dir.mkpath(QStringLiteral("Blocked/Talvero.xml"));
-    const WriteResult result = SettingsFile::write(dir.filePath(QStringLiteral("Blocked/Talvero.xml")), sample());
+    const Result<void> result = SettingsFile::write(dir.filePath(QStringLiteral("Blocked/Talvero.xml")), sample());
     QVERIFY(!result);
-    QVERIFY(!result.error.isEmpty());
+    QVERIFY(!result.error().isEmpty());
 }
 
 void tst_Settings::textsReadBackOrAreRefused_data()
@@ -169,13 +169,13 @@ void tst_Settings::textsReadBackOrAreRefused()
     settings.projectName = name;
     settings.language = name;
 
-    const WriteResult result = SettingsFile::write(path, settings);
+    const Result<void> result = SettingsFile::write(path, settings);
 
-    QCOMPARE(result.ok, written);
+    QCOMPARE(result.ok(), written);
     if (written) {
         QCOMPARE(SettingsFile::read(path), settings);
     } else {
-        QVERIFY(result.error.contains(QStringLiteral("XML cannot hold")));
+        QVERIFY(result.error().contains(QStringLiteral("XML cannot hold")));
         QCOMPARE(dir.read(QStringLiteral("Talvero.xml")), before);
     }
 }
@@ -197,10 +197,10 @@ void tst_Settings::arbitraryTextsReadBackOrAreRefused()
         const QByteArray before = dir.read(QStringLiteral("Talvero.xml"));
         const bool holdable = isXmlText(text);
 
-        const WriteResult result = SettingsFile::write(path, settings);
+        const Result<void> result = SettingsFile::write(path, settings);
 
-        QVERIFY2(result.ok == holdable, qPrintable(shown));
-        if (result.ok) {
+        QVERIFY2(result.ok() == holdable, qPrintable(shown));
+        if (result.ok()) {
             ++written;
             QVERIFY2(SettingsFile::read(path) == settings, qPrintable(shown));
         } else {

@@ -20,7 +20,7 @@ void checkSize(const XmlValues &document, const char *name, qint32 stored)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::optional<XmlValues> document = XmlValues::parse(fuzzBytes(data, size));
+    const Result<XmlValues> document = XmlValues::parse(fuzzBytes(data, size));
     if (!document)
         return 0;
     Bank_Parameters record = Reset_Parameters();

@@ -5,12 +5,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const std::optional<ParGenValues> values = ParGenDocument::fromXml(fuzzBytes(data, size));
+    const Result<ParGenValues> values = ParGenDocument::fromXml(fuzzBytes(data, size));
     if (!values)
         return 0;
     ParGenDocument::firstFailedCheck(*values);
-    const std::optional<ParGenValues> again = ParGenDocument::fromXml(ParGenDocument::toXml(*values));
-    FUZZ_CHECK(again.has_value());
+    const Result<ParGenValues> again = ParGenDocument::fromXml(ParGenDocument::toXml(*values));
+    FUZZ_CHECK(again.ok());
     FUZZ_CHECK(*again == *values);
     return 0;
 }

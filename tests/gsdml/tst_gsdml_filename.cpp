@@ -40,7 +40,8 @@ void tst_GsdmlFileName::names()
     QFETCH(QString, userPart);
     QFETCH(QDate, date);
     QFETCH(QString, name);
-    QCOMPARE(GsdmlFileName::build(userPart, date).value_or(QStringLiteral("<refused>")), name);
+    const Result<QString> built = GsdmlFileName::build(userPart, date);
+    QCOMPARE(built ? *built : QStringLiteral("<refused>"), name);
 }
 
 void tst_GsdmlFileName::pathSeparatorsAreRefused_data()
@@ -56,7 +57,9 @@ void tst_GsdmlFileName::pathSeparatorsAreRefused()
 {
     QFETCH(QString, userPart);
     QVERIFY(!GsdmlFileName::isAllowedUserPart(userPart));
-    QVERIFY(!GsdmlFileName::build(userPart, QDate(2024, 3, 5)).has_value());
+    const Result<QString> built = GsdmlFileName::build(userPart, QDate(2024, 3, 5));
+    QVERIFY(!built);
+    QCOMPARE(built.error(), GsdmlFileName::userPartRefusal());
 }
 
 QTEST_GUILESS_MAIN(tst_GsdmlFileName)

@@ -309,8 +309,8 @@ void tst_GsdmlWriter::writeFromParameterDocument()
                          "<PROFINET_NAME_STA>gw-line1</PROFINET_NAME_STA>"));
     const QString target = dir.filePath(QStringLiteral("out.xml"));
 
-    const WriteResult result = GsdmlWriter::Write_GSDML(target, parGenPath);
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Result<void> result = GsdmlWriter::Write_GSDML(target, parGenPath);
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     const QByteArray written = dir.read(QStringLiteral("out.xml"));
     QCOMPARE(written, GsdmlWriter::render(Values{20, 10, QStringLiteral("gw-line1")}));
 
@@ -333,9 +333,9 @@ void tst_GsdmlWriter::writeFailure()
     dir.mkpath(QStringLiteral("folder"));
     const QString path = dir.filePath(target);
 
-    const WriteResult result = GsdmlWriter::Write_GSDML(path, dir.filePath(QStringLiteral("ParGen.xml")));
-    QVERIFY(!result.ok);
-    QVERIFY2(result.error.contains(QDir::toNativeSeparators(path)), qPrintable(result.error));
+    const Result<void> result = GsdmlWriter::Write_GSDML(path, dir.filePath(QStringLiteral("ParGen.xml")));
+    QVERIFY(!result.ok());
+    QVERIFY2(result.error().contains(QDir::toNativeSeparators(path)), qPrintable(result.error()));
     QVERIFY(!QFileInfo(path).isFile());
 }
 

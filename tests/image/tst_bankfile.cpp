@@ -28,13 +28,12 @@ void tst_BankFile::replacesTheBankFile()
     const QString parGen = dir.write("P/ParGen.xml", Document);
     const QString bank = dir.write("P/bin/bank.bin", OldImage);
 
-    QString error;
-    QVERIFY(buildAndSaveBankFile(parGen, bank, &error));
+    QVERIFY(buildAndSaveBankFile(parGen, bank));
     const QByteArray first = dir.read("P/bin/bank.bin");
     QCOMPARE(first, Build_Image(parGen).value());
     QCOMPARE(first.size(), 2048);
 
-    QVERIFY(buildAndSaveBankFile(parGen, bank, &error));
+    QVERIFY(buildAndSaveBankFile(parGen, bank));
     QCOMPARE(dir.read("P/bin/bank.bin"), first);
     QCOMPARE(QDir(dir.filePath("P/bin")).entryList(QDir::Files | QDir::Hidden), QStringList{"bank.bin"});
 }
@@ -46,12 +45,12 @@ void tst_BankFile::malformedDocumentLeavesTheBankFile()
     const QString parGen = dir.write("P/ParGen.xml", malformed);
     const QString bank = dir.write("P/bin/bank.bin", OldImage);
 
-    QString parserText;
-    QVERIFY(!XmlValues::parse(malformed, &parserText));
-    QString error;
-    QVERIFY(!buildAndSaveBankFile(parGen, bank, &error));
+    const Result<XmlValues> parsed = XmlValues::parse(malformed);
+    QVERIFY(!parsed);
+    const Result<void> saved = buildAndSaveBankFile(parGen, bank);
+    QVERIFY(!saved);
     // The file is named before the parser's text.
-    QCOMPARE(error, QDir::toNativeSeparators(parGen) + QStringLiteral(": ") + parserText);
+    QCOMPARE(saved.error(), QDir::toNativeSeparators(parGen) + QStringLiteral(": ") + parsed.error());
     QCOMPARE(dir.read("P/bin/bank.bin"), OldImage);
     QVERIFY(!Build_Image(parGen));
 }
@@ -71,9 +70,9 @@ void tst_BankFile::reportsAnUnwritableBankFile()
     dir.write(occupant, OldImage);
     const QString bank = dir.filePath("P/bin/bank.bin");
 
-    QString error;
-    QVERIFY(!buildAndSaveBankFile(parGen, bank, &error));
-    QVERIFY2(error.contains(QDir::toNativeSeparators(bank)), qPrintable(error));
+    const Result<void> saved = buildAndSaveBankFile(parGen, bank);
+    QVERIFY(!saved);
+    QVERIFY2(saved.error().contains(QDir::toNativeSeparators(bank)), qPrintable(saved.error()));
     QVERIFY(!QFileInfo(bank).isFile());
     QCOMPARE(dir.read(occupant), OldImage);
     QStringList untouched{"ParGen.xml", occupant.section(u'/', 1, 1)};

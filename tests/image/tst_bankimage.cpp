@@ -58,7 +58,8 @@ QByteArray imageOf(const QByteArray &document)
 {
     TestAppDir dir;
     const QString path = document.isNull() ? dir.filePath("ParGen.xml") : dir.write("ParGen.xml", document);
-    return Build_Image(path).value_or(QByteArray("not built"));
+    const Result<QByteArray> image = Build_Image(path);
+    return image ? *image : QByteArray("not built");
 }
 
 // A record in which every field differs from its initial value and from the others.

@@ -23,7 +23,7 @@ QStringList describe(const Bank_Parameters &record)
 
 QStringList loaded(const QByteArray &document)
 {
-    const std::optional<XmlValues> values = XmlValues::parse(document);
+    const Result<XmlValues> values = XmlValues::parse(document);
     if (!values)
         return {QStringLiteral("not well-formed")};
     Bank_Parameters record = Reset_Parameters();

@@ -80,10 +80,9 @@ const QByteArray distinctDocument = "<Par_Gen>\n"
 
 ParGenValues read(const QByteArray &bytes)
 {
-    QString error;
-    const std::optional<ParGenValues> values = ParGenDocument::fromXml(bytes, &error);
+    const Result<ParGenValues> values = ParGenDocument::fromXml(bytes);
     if (!values) {
-        TestUi::fail(QStringLiteral("fixture is not well-formed: ") + error);
+        TestUi::fail(QStringLiteral("fixture is not well-formed: ") + values.error());
         return ParGenValues();
     }
     return *values;
@@ -154,9 +153,10 @@ void tst_ParGenDocument::missingElementsAndMissingFile()
     QCOMPARE(ParGenDocument::toXml(missing), expected);
 
     TestAppDir dir;
-    const ParGenDocument::LoadResult noFile = ParGenDocument::load(dir.filePath("ParGen.xml"));
-    QCOMPARE(noFile.status, ParGenDocument::LoadResult::Status::NoFile);
-    QCOMPARE(ParGenDocument::toXml(noFile.values), allDefaults);
+    const Result<ParGenDocument::Loaded> noFile = ParGenDocument::load(dir.filePath("ParGen.xml"));
+    QVERIFY2(noFile, qPrintable(noFile.error()));
+    QVERIFY(!noFile->fileExists);
+    QCOMPARE(ParGenDocument::toXml(noFile->values), allDefaults);
 
     // An element that holds more than text is unreadable and keeps its default.
     const ParGenValues nested = read("<Par_Gen><PROFINET_IP1><a>7</a></PROFINET_IP1><PROFINET_IP2>9</PROFINET_IP2>"
@@ -372,43 +372,45 @@ void tst_ParGenDocument::rootIsTheFirstTopLevelNode()
 void tst_ParGenDocument::malformedDocument()
 {
     const QByteArray bytes = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP2></Par_Gen>";
-    QString parserText;
-    QVERIFY(!XmlValues::parse(bytes, &parserText));
+    const Result<XmlValues> parsed = XmlValues::parse(bytes);
+    QVERIFY(!parsed);
+    const QString parserText = parsed.error();
 
-    QString error;
-    QVERIFY(!ParGenDocument::fromXml(bytes, &error));
-    QCOMPARE(error, parserText);
+    const Result<ParGenValues> values = ParGenDocument::fromXml(bytes);
+    QVERIFY(!values);
+    QCOMPARE(values.error(), parserText);
 
     TestAppDir dir;
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(dir.write("ParGen.xml", bytes));
-    QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Failed);
-    QCOMPARE(loaded.error, parserText);
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(dir.write("ParGen.xml", bytes));
+    QVERIFY(!loaded);
+    QCOMPARE(loaded.error(), parserText);
 }
 
 void tst_ParGenDocument::saveReplacesTheWholeFile()
 {
     TestAppDir dir;
     const QString path = dir.write("ParGen.xml", "<Par_Gen><EXTRA>x</EXTRA>" + QByteArray(4000, ' ') + "</Par_Gen>");
-    const WriteResult result = ParGenDocument::save(path, distinctValues());
-    QVERIFY2(result.ok, qPrintable(result.error));
+    const Result<void> result = ParGenDocument::save(path, distinctValues());
+    QVERIFY2(result.ok(), qPrintable(result.error()));
     QCOMPARE(dir.read("ParGen.xml"), distinctDocument);
 
-    const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
-    QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Read);
-    QVERIFY(loaded.values == distinctValues());
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(path);
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QVERIFY(loaded->fileExists);
+    QVERIFY(loaded->values == distinctValues());
 }
 
 void tst_ParGenDocument::failedSaveIsReported()
 {
     TestAppDir dir;
     dir.mkpath("ParGen.xml");
-    const WriteResult intoFolder = ParGenDocument::save(dir.filePath("ParGen.xml"), ParGenValues());
-    QVERIFY(!intoFolder.ok);
-    QVERIFY(!intoFolder.error.isEmpty());
+    const Result<void> intoFolder = ParGenDocument::save(dir.filePath("ParGen.xml"), ParGenValues());
+    QVERIFY(!intoFolder.ok());
+    QVERIFY(!intoFolder.error().isEmpty());
 
-    const WriteResult noFolder = ParGenDocument::save(dir.filePath("missing/ParGen.xml"), ParGenValues());
-    QVERIFY(!noFolder.ok);
-    QVERIFY(!noFolder.error.isEmpty());
+    const Result<void> noFolder = ParGenDocument::save(dir.filePath("missing/ParGen.xml"), ParGenValues());
+    QVERIFY(!noFolder.ok());
+    QVERIFY(!noFolder.error().isEmpty());
     QVERIFY(!dir.exists("missing"));
 }
 
@@ -433,14 +435,14 @@ void tst_ParGenDocument::arbitraryTextsReadBackOrAreRefused()
         const QString shown = element.name + '=' + QString::fromLatin1(text.toUtf8().toPercentEncoding());
         const QByteArray before = dir.read("ParGen.xml");
 
-        const WriteResult result = ParGenDocument::save(path, values);
+        const Result<void> result = ParGenDocument::save(path, values);
 
-        QVERIFY2(result.ok == isXmlText(text), qPrintable(shown));
-        if (result.ok) {
+        QVERIFY2(result.ok() == isXmlText(text), qPrintable(shown));
+        if (result.ok()) {
             ++written;
-            const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
-            QVERIFY2(loaded.status == ParGenDocument::LoadResult::Status::Read, qPrintable(loaded.error));
-            QVERIFY2(loaded.values == values, qPrintable(shown));
+            const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(path);
+            QVERIFY2(loaded && loaded->fileExists, qPrintable(loaded.error()));
+            QVERIFY2(loaded->values == values, qPrintable(shown));
         } else {
             QVERIFY2(dir.read("ParGen.xml") == before, qPrintable(shown));
         }

@@ -97,8 +97,9 @@ QString shown(const QWidget *control)
 
 QString storedText(const QString &path, const QString &element)
 {
-    const XmlFileRead file = XmlValues::readFile(path);
-    return file.values ? file.values->text(element).value_or(QStringLiteral("<missing>")) : QStringLiteral("<no file>");
+    const Result<XmlFile> file = XmlValues::readFile(path);
+    return file && file->exists ? file->values.text(element).value_or(QStringLiteral("<missing>"))
+                                : QStringLiteral("<no file>");
 }
 
 // Valid values that differ from every default.
@@ -745,8 +746,9 @@ void tst_UParGen::malformedFileAtFirstOpening()
 {
     Fixture f;
     const QByteArray malformed = "<Par_Gen><PROFINET_IP1>10</Par_Gen>";
-    QString parserText;
-    QVERIFY(!XmlValues::parse(malformed, &parserText));
+    const Result<XmlValues> parsed = XmlValues::parse(malformed);
+    QVERIFY(!parsed);
+    const QString parserText = parsed.error();
     f.writeParGen(malformed);
     f.open();
 
@@ -866,7 +868,7 @@ void tst_UParGen::stepTwoOpensTheDialog()
     dir.mkpath("PROJECTS/P1/bin");
     Settings settings;
     settings.projectName = "P1";
-    QVERIFY(SettingsFile::write(dir.filePath("Talvero.xml"), settings).ok);
+    QVERIFY(SettingsFile::write(dir.filePath("Talvero.xml"), settings).ok());
     dir.write(parGenFile, ParGenDocument::toXml(savedValues()));
 
     AppContext context(dir.path());

@@ -16,7 +16,7 @@
 // writer process they kill.
 namespace Writers {
 
-using Writer = std::function<WriteResult(const QString &path)>;
+using Writer = std::function<Result<void>(const QString &path)>;
 
 inline QList<std::pair<const char *, Writer>> all()
 {

@@ -131,9 +131,9 @@ void tst_LargeInputs::deeplyNestedXml()
     QElapsedTimer timer;
     timer.start();
     const QByteArray xml = nested(1000000);
-    QString error;
-    QVERIFY(!XmlValues::parse(xml, &error));
-    QVERIFY2(error.contains(QStringLiteral("nested")), qPrintable(error));
+    const Result<XmlValues> values = XmlValues::parse(xml);
+    QVERIFY(!values);
+    QVERIFY2(values.error().contains(QStringLiteral("nested")), qPrintable(values.error()));
     QCOMPARE(SettingsFile::fromXml(xml), Settings());
     // Nesting within reason is still read.
     QVERIFY(XmlValues::parse(nested(64)));
@@ -182,13 +182,14 @@ void tst_LargeInputs::largeParameterDocument()
     const QByteArray tag = QTest::currentDataTag();
 
     timed(tag + ", Set Communication reading", [&] {
-        const ParGenDocument::LoadResult loaded = ParGenDocument::load(path);
-        QCOMPARE(loaded.status, ParGenDocument::LoadResult::Status::Read);
-        QCOMPARE(loaded.values.ip4, QStringLiteral("77"));
-        QCOMPARE(loaded.values.stationName.size(), nameLength);
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(path);
+        QVERIFY2(loaded, qPrintable(loaded.error()));
+        QVERIFY(loaded->fileExists);
+        QCOMPARE(loaded->values.ip4, QStringLiteral("77"));
+        QCOMPARE(loaded->values.stationName.size(), nameLength);
     });
     timed(tag + ", image builder", [&] {
-        const std::optional<QByteArray> image = Build_Image(path);
+        const Result<QByteArray> image = Build_Image(path);
         QVERIFY(image);
         const DecodedImage decoded(*image);
         QCOMPARE(decoded.parameters().IP_Address[3], quint8(77));

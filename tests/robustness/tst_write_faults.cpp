@@ -125,9 +125,9 @@ void tst_WriteFaults::folderWhereTheFileShouldBe()
     QFETCH(Writer, writer);
     TestAppDir dir;
     const QString kept = dir.write(QStringLiteral("target/kept"), previousContent);
-    const WriteResult result = writer(dir.filePath(QStringLiteral("target")));
+    const Result<void> result = writer(dir.filePath(QStringLiteral("target")));
     QVERIFY(!result);
-    QVERIFY2(result.error.contains(QStringLiteral("target")), qPrintable(result.error));
+    QVERIFY2(result.error().contains(QStringLiteral("target")), qPrintable(result.error()));
     QCOMPARE(readAll(kept), previousContent);
 }
 
@@ -135,9 +135,9 @@ void tst_WriteFaults::missingParentFolder()
 {
     QFETCH(Writer, writer);
     TestAppDir dir;
-    const WriteResult result = writer(dir.filePath(QStringLiteral("gone/target")));
+    const Result<void> result = writer(dir.filePath(QStringLiteral("gone/target")));
     QVERIFY(!result);
-    QVERIFY2(result.error.contains(QStringLiteral("No such file or directory")), qPrintable(result.error));
+    QVERIFY2(result.error().contains(QStringLiteral("No such file or directory")), qPrintable(result.error()));
     QVERIFY(!dir.exists(QStringLiteral("gone")));
 }
 
@@ -151,10 +151,10 @@ void tst_WriteFaults::fullFilesystem()
     const QString target = dir.write(QStringLiteral("small/target"), previousContent);
     filesystem.fill();
     const QMap<QString, QByteArray> before = tree(dir.filePath(QStringLiteral("small")));
-    const WriteResult result = writer(target);
+    const Result<void> result = writer(target);
     QVERIFY(!result);
-    QVERIFY2(result.error.contains(QStringLiteral("target")), qPrintable(result.error));
-    QVERIFY2(result.error.contains(QStringLiteral("No space left on device")), qPrintable(result.error));
+    QVERIFY2(result.error().contains(QStringLiteral("target")), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(QStringLiteral("No space left on device")), qPrintable(result.error()));
     QCOMPARE(tree(dir.filePath(QStringLiteral("small"))), before);
 }
 
@@ -197,7 +197,7 @@ void tst_WriteFaults::configurationBlockedByFile()
     TestAppDir dir;
     dir.write(blocker, previousContent);
     const QMap<QString, QByteArray> before = tree(dir.path());
-    QCOMPARE(Configurations::create(dir.filePath(projects), QStringLiteral("Plant A")),
+    QCOMPARE(Configurations::create(dir.filePath(projects), QStringLiteral("Plant A")).result,
              Configurations::CreateResult::CannotCreate);
     QCOMPARE(tree(dir.path()), before);
 }
@@ -219,13 +219,14 @@ void tst_WriteFaults::configurationOnFullFilesystem()
     dir.mkpath(QStringLiteral("small/PROJECTS"));
     filesystem.fillEntries(freeEntries);
     const QString projects = dir.filePath(QStringLiteral("small/PROJECTS"));
-    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::CannotCreate);
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")).result,
+             Configurations::CreateResult::CannotCreate);
     QCOMPARE(QDir(projects).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
     // Once there is room again, the same name is accepted whole.
     QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries)));
     QFile::remove(dir.filePath(QStringLiteral("small/entry%1").arg(freeEntries + 1)));
-    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")), Configurations::CreateResult::Created);
+    QCOMPARE(Configurations::create(projects, QStringLiteral("Plant A")).result, Configurations::CreateResult::Created);
     QVERIFY(QFileInfo(projects + QStringLiteral("/Plant A/bin")).isDir());
 }
 

@@ -64,7 +64,7 @@ void tst_Configurations::createsFolderAndBin()
     TestAppDir app;
     app.mkpath(QStringLiteral("PROJECTS"));
 
-    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name), CreateResult::Created);
+    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name).result, CreateResult::Created);
 
     QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin"))).isDir());
     QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -133,7 +133,7 @@ void tst_Configurations::refusals()
     };
     const QStringList before = entriesBefore();
 
-    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name), expected);
+    QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name).result, expected);
 
     if (expected != CreateResult::Created)
         QCOMPARE(entriesBefore(), before); // nothing made anywhere

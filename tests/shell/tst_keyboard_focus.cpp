@@ -38,7 +38,7 @@ int overrideShape()
 class CursorNotingEcho final : public EchoClient
 {
 public:
-    QString send(quint32 address, const QByteArray &data) override
+    Result<void> send(quint32 address, const QByteArray &data) override
     {
         shapes << overrideShape();
         return fake.send(address, data);
@@ -60,7 +60,7 @@ public:
     Outcome run(const QString &, const ProgramParameters &, Window) override
     {
         shapes << overrideShape();
-        return {Result::Ended, QString()};
+        return {LaunchResult::Ended, QString()};
     }
     QList<int> shapes;
 };

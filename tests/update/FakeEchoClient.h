@@ -24,7 +24,7 @@ public:
     QList<quint32> addresses;
     QList<QByteArray> data;
 
-    QString send(quint32 address, const QByteArray &bytes) override
+    Result<void> send(quint32 address, const QByteArray &bytes) override
     {
         addresses.append(address);
         data.append(bytes);
@@ -33,7 +33,8 @@ public:
             m_current = script.front();
             script.pop_front();
         }
-        return m_current == Answer::SendError ? QStringLiteral("Network is unreachable") : QString();
+        return m_current == Answer::SendError ? Result<void>::failure(QStringLiteral("Network is unreachable"))
+                                              : Result<void>::success();
     }
 
     EchoState poll() override

@@ -16,7 +16,7 @@ public:
     };
 
     QList<Start> starts;
-    Outcome outcome{Result::Ended, QString()};
+    Outcome outcome{LaunchResult::Ended, QString()};
 
     Outcome run(const QString &program, const ProgramParameters &parameters, Window window) override
     {

@@ -28,7 +28,8 @@ void tst_PosixEchoClient::loopbackAnswers()
 {
     PosixEchoClient client;
     for (const QByteArray &data : {QByteArray("127.0.0.1"), QByteArray("127.0.0.1 again")}) {
-        QCOMPARE(client.send(loopback, data), QString());
+        const Result<void> sent = client.send(loopback, data);
+        QVERIFY2(sent, qPrintable(sent.error()));
         QTRY_VERIFY_WITH_TIMEOUT(client.poll().kind != EchoState::Kind::Waiting, 2000);
         const EchoState state = client.poll();
         QVERIFY2(state.kind == EchoState::Kind::Replied, qPrintable(state.error));

@@ -76,7 +76,7 @@ void tst_PosixLauncher::shortProgramEnds()
     PosixProgramLauncher launcher(10000);
     const ProgramParameters parameters = ProgramParameters().add(QStringLiteral("-c")).add(QStringLiteral("exit 3"));
     QVERIFY(launcher.run(QStringLiteral("/bin/sh"), parameters, ProgramLauncher::Window::Normal).result
-            == ProgramLauncher::Result::Ended);
+            == LaunchResult::Ended);
     QCOMPARE(launcher.stillRunning(), 0);
     QVERIFY(!hasChildProcesses());
 }
@@ -94,8 +94,7 @@ void tst_PosixLauncher::argumentsArriveOneByOne()
                                              .add(QString())
                                              .addPath(QStringLiteral("/a b/q\"x\" y/c.sim"))
                                              .addPath(QStringLiteral("/dir\\\"/bank.bin"));
-    QCOMPARE(launcher.run(recorder, parameters, ProgramLauncher::Window::Hidden).result,
-             ProgramLauncher::Result::Ended);
+    QCOMPARE(launcher.run(recorder, parameters, ProgramLauncher::Window::Hidden).result, LaunchResult::Ended);
     QCOMPARE(recordedArguments(dir),
              (QStringList{"[10.0.0.7]", "[$HOME;id `x`]", "[]", "[/a b/q\"x\" y/c.sim]", "[/dir\\\"/bank.bin]"}));
 }
@@ -135,7 +134,7 @@ void tst_PosixLauncher::windowsProgramStartsThroughWine()
                                              .add(QStringLiteral("10.0.0.7"))
                                              .add(QStringLiteral("FW"))
                                              .addPath(QStringLiteral("/a b/q\"x/bank.bin"));
-    QCOMPARE(launcher.run(program, parameters, ProgramLauncher::Window::Normal).result, ProgramLauncher::Result::Ended);
+    QCOMPARE(launcher.run(program, parameters, ProgramLauncher::Window::Normal).result, LaunchResult::Ended);
     QCOMPARE(recordedArguments(dir),
              (QStringList{u'[' + program + u']', "[10.0.0.7]", "[FW]", "[Z:\\a b\\q\"x\\bank.bin]"}));
 }
@@ -151,7 +150,7 @@ void tst_PosixLauncher::windowsProgramWithoutWine()
     PosixProgramLauncher launcher(10000);
     const ProgramLauncher::Outcome outcome =
         launcher.run(program, ProgramParameters().add(QStringLiteral("x")), ProgramLauncher::Window::Normal);
-    QCOMPARE(outcome.result, ProgramLauncher::Result::NotStarted);
+    QCOMPARE(outcome.result, LaunchResult::NotStarted);
     QVERIFY2(outcome.error.contains(QLatin1String("Wine")), qPrintable(outcome.error));
     QCOMPARE(launcher.stillRunning(), 0);
 }
@@ -178,7 +177,7 @@ void tst_PosixLauncher::missingProgramReturnsAtOnce()
     clock.start();
     const ProgramLauncher::Outcome outcome = launcher.run(
         dir.filePath(relative), ProgramParameters().add(QStringLiteral("a b")), ProgramLauncher::Window::Normal);
-    QCOMPARE(outcome.result, ProgramLauncher::Result::NotStarted);
+    QCOMPARE(outcome.result, LaunchResult::NotStarted);
     QVERIFY(clock.elapsed() < 5000);
     QVERIFY2(!outcome.error.isEmpty(), "no reason given");
     QCOMPARE(launcher.stillRunning(), 0);
@@ -194,7 +193,7 @@ void tst_PosixLauncher::programOutlivingTheLimitGoesOn()
     QElapsedTimer clock;
     clock.start();
     QVERIFY(launcher.run(program, ProgramParameters(), ProgramLauncher::Window::Normal).result
-            == ProgramLauncher::Result::TimedOut);
+            == LaunchResult::TimedOut);
     QVERIFY(clock.elapsed() >= 200);
     QVERIFY(!dir.exists(QStringLiteral("ended")));
     QCOMPARE(launcher.stillRunning(), 1);
@@ -222,8 +221,7 @@ void tst_PosixLauncher::windowsPaintButIgnoreInputWhileWaiting()
         QTest::keyClick(&button, Qt::Key_Space);
     });
     PosixProgramLauncher launcher(10000);
-    QVERIFY(launcher.run(program, ProgramParameters(), ProgramLauncher::Window::Normal).result
-            == ProgramLauncher::Result::Ended);
+    QVERIFY(launcher.run(program, ProgramParameters(), ProgramLauncher::Window::Normal).result == LaunchResult::Ended);
     QVERIFY2(timerRan, "no events were processed during the wait");
     QCoreApplication::processEvents();
     QCOMPARE(clicks.count(), 0);

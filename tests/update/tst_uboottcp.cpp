@@ -521,7 +521,7 @@ struct MainWindowUpdate
 void tst_BootTcp::executeStartsThroughTheMainWindow()
 {
     FakeLauncher launcher;
-    launcher.outcome = {ProgramLauncher::Result::NotStarted, QStringLiteral("No such file or directory")};
+    launcher.outcome = {LaunchResult::NotStarted, QStringLiteral("No such file or directory")};
     MainWindowUpdate update(launcher);
     QVERIFY(update.execute());
 
@@ -567,12 +567,12 @@ void tst_BootTcp::updaterNotStartedIsReported_data()
     QTest::addColumn<QString>("reason");
     QTest::addColumn<QString>("message"); // empty: no box
 
-    QTest::newRow("missing") << int(ProgramLauncher::Result::NotStarted) << "No such file or directory"
+    QTest::newRow("missing") << int(LaunchResult::NotStarted) << "No such file or directory"
                              << "/opt/updater.exe could not be started. No such file or directory";
-    QTest::newRow("no Wine") << int(ProgramLauncher::Result::NotStarted) << "It is a Windows program, and Wine"
+    QTest::newRow("no Wine") << int(LaunchResult::NotStarted) << "It is a Windows program, and Wine"
                              << "/opt/updater.exe could not be started. It is a Windows program, and Wine";
-    QTest::newRow("ended") << int(ProgramLauncher::Result::Ended) << QString() << QString();
-    QTest::newRow("still running") << int(ProgramLauncher::Result::TimedOut) << QString() << QString();
+    QTest::newRow("ended") << int(LaunchResult::Ended) << QString() << QString();
+    QTest::newRow("still running") << int(LaunchResult::TimedOut) << QString() << QString();
 }
 
 void tst_BootTcp::updaterNotStartedIsReported()
@@ -586,7 +586,7 @@ void tst_BootTcp::updaterNotStartedIsReported()
     FakePrompter prompter;
     FakeEchoClient echo;
     FakeLauncher launcher;
-    launcher.outcome = {ProgramLauncher::Result(result), reason};
+    launcher.outcome = {LaunchResult(result), reason};
     TFTalveroneFirmWare window(context, {prompter, [] { return false; }, &echo, &launcher});
     window.Start_Program(QStringLiteral("/opt/updater.exe"), ProgramParameters().add(QStringLiteral("x")), 0);
 

@@ -53,7 +53,7 @@ TEST(parameterTextArrivesExactly)
 
     CHECK(!eventExists());
     const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(updater, text, true, limitOf(30000));
-    CHECK(outcome.result == Win32Launcher::Result::Ended);
+    CHECK(outcome.result == LaunchResult::Ended);
     CHECK(!eventExists());
     CHECK_EQ(recordOf(app),
              "text=" + Support::toUtf8(text)
@@ -74,7 +74,7 @@ TEST(hiddenWindowIsAsked)
 {
     TempDir app;
     const std::wstring updater = placeUpdater(app);
-    CHECK(Win32Launcher::startAndWait(updater, L"x", false, limitOf(30000)).result == Win32Launcher::Result::Ended);
+    CHECK(Win32Launcher::startAndWait(updater, L"x", false, limitOf(30000)).result == LaunchResult::Ended);
     CHECK(recordOf(app).find("\nshow=0\n") != std::string::npos);
 }
 
@@ -88,7 +88,7 @@ TEST(programOutlivingTheLimitGoesOn)
     const Win32Launcher::Outcome outcome =
         Win32Launcher::startAndWait(updater, L"--sleep=2000", true, limitOf(300), [&pauses] { ++pauses; });
     const unsigned long long waited = Support::now() - start;
-    CHECK(outcome.result == Win32Launcher::Result::TimedOut);
+    CHECK(outcome.result == LaunchResult::TimedOut);
     CHECK(waited >= 300);
     CHECK(!Support::exists(app.filePath(L"ended.txt")));
     CHECK(!eventExists());
@@ -107,7 +107,7 @@ TEST(programThatEndsWithinTheLimit)
     TempDir app;
     const std::wstring updater = placeUpdater(app);
     const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(updater, L"--sleep=200", true, limitOf(30000));
-    CHECK(outcome.result == Win32Launcher::Result::Ended);
+    CHECK(outcome.result == LaunchResult::Ended);
     CHECK(Support::exists(app.filePath(L"ended.txt")));
 }
 
@@ -118,7 +118,7 @@ TEST(missingProgramReturnsAtOnce)
     const unsigned long long start = Support::now();
     const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(app.filePath(L"TCP_40215_Update.exe"), L"x",
                                                                        true, limitOf(30000), [&pauses] { ++pauses; });
-    CHECK(outcome.result == Win32Launcher::Result::NotStarted);
+    CHECK(outcome.result == LaunchResult::NotStarted);
     CHECK(Support::now() - start < 5000);
     CHECK_EQ(pauses, 0);
     CHECK(!outcome.error.empty());
