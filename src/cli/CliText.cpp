@@ -5,34 +5,36 @@ namespace {
 
 enum class Escape { LineBreaks, Blanks };
 
+// The escapes written and read back: a backslash and a letter for the character.
+struct NamedEscape
+{
+    char16_t character;
+    char16_t letter;
+};
+constexpr NamedEscape namedEscapes[] = {{u'\\', u'\\'}, {u'\t', u't'}, {u'\n', u'n'}, {u'\r', u'r'}, {u' ', u's'}};
+
+const NamedEscape *escapeOf(QChar c, char16_t NamedEscape::*field)
+{
+    for (const NamedEscape &escape : namedEscapes) {
+        if (escape.*field == c.unicode())
+            return &escape;
+    }
+    return nullptr;
+}
+
 QString escaped(const QString &value, Escape what)
 {
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
-        switch (c.unicode()) {
-        case u'\\':
-            escaped += QLatin1String("\\\\");
-            break;
-        case u'\t':
-            escaped += QLatin1String("\\t");
-            break;
-        case u'\n':
-            escaped += QLatin1String("\\n");
-            break;
-        case u'\r':
-            escaped += QLatin1String("\\r");
-            break;
-        default:
-            if (what == Escape::LineBreaks)
-                escaped += c;
-            else if (c == u' ')
-                escaped += QLatin1String("\\s");
-            else if (c.unicode() < 0x20 || c.unicode() == 0x7F)
-                escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
-            else
-                escaped += c;
-        }
+        const NamedEscape *named = escapeOf(c, &NamedEscape::character);
+        // Tabular text keeps its blanks and other controls as they are.
+        if (named && (what == Escape::Blanks || c != u' '))
+            escaped += u'\\' + QChar(named->letter);
+        else if (what == Escape::Blanks && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+            escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
+        else
+            escaped += c;
     }
     return escaped;
 }
@@ -54,36 +56,18 @@ std::optional<QString> unescapeValue(const QString &text)
         }
         if (++i == text.size())
             return std::nullopt;
-        switch (text[i].unicode()) {
-        case u'\\':
-            value += u'\\';
-            break;
-        case u's':
-            value += u' ';
-            break;
-        case u't':
-            value += u'\t';
-            break;
-        case u'n':
-            value += u'\n';
-            break;
-        case u'r':
-            value += u'\r';
-            break;
-        case u'x': {
-            const QString hex = text.mid(i + 1, 2);
-            const auto isHex = [](QChar h) {
-                return (h >= u'0' && h <= u'9') || (h.toLower() >= u'a' && h.toLower() <= u'f');
-            };
-            if (hex.size() != 2 || !isHex(hex[0]) || !isHex(hex[1]))
-                return std::nullopt;
-            value += QChar(char16_t(hex.toUInt(nullptr, 16)));
-            i += 2;
-            break;
+        if (const NamedEscape *named = escapeOf(text[i], &NamedEscape::letter)) {
+            value += QChar(named->character);
+            continue;
         }
-        default:
+        const QString hex = text.mid(i + 1, 2);
+        const auto isHex = [](QChar h) {
+            return (h >= u'0' && h <= u'9') || (h.toLower() >= u'a' && h.toLower() <= u'f');
+        };
+        if (text[i] != u'x' || hex.size() != 2 || !isHex(hex[0]) || !isHex(hex[1]))
             return std::nullopt;
-        }
+        value += QChar(char16_t(hex.toUInt(nullptr, 16)));
+        i += 2;
     }
     return value;
 }

@@ -3,6 +3,7 @@
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -67,4 +68,21 @@ CliRun runCli(const TestAppDir &app, const QStringList &arguments, const QByteAr
 QString shownPath(const TestAppDir &app, const QString &relative)
 {
     return QDir::toNativeSeparators(app.filePath(relative));
+}
+
+QMap<QString, QByteArray> projectFiles(const TestAppDir &app)
+{
+    QMap<QString, QByteArray> files;
+    const QString projects = app.filePath(QStringLiteral("PROJECTS"));
+    QDirIterator entries(projects, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        const QString relative = QDir(projects).relativeFilePath(path);
+        if (entries.fileInfo().isDir())
+            files.insert(relative + u'/', QByteArray());
+        else
+            files.insert(relative, app.read(QStringLiteral("PROJECTS/") + relative));
+    }
+    return files;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QMap>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -34,6 +36,10 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QP
                   const QByteArray &input = {}, const QString &outputFile = {});
 // The built talvero-cli.
 QString cliProgram();
+
+// Every folder and file below PROJECTS, hidden ones too, with the files'
+// contents: the same before and after a run that wrote nothing there.
+QMap<QString, QByteArray> projectFiles(const TestAppDir &app);
 
 // A configuration's path below the application folder, as the tool shows it.
 QString shownPath(const TestAppDir &app, const QString &relative);

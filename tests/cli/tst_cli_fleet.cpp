@@ -59,20 +59,6 @@ void createWith(const TestAppDir &app, const QString &name, const QStringList &a
     app.write(QStringLiteral("PROJECTS/%1/ParGen.xml").arg(name), ParGenDocument::toXml(values));
 }
 
-// Every file below PROJECTS with its content, to show that nothing changed.
-QMap<QString, QByteArray> projectFiles(const TestAppDir &app)
-{
-    QMap<QString, QByteArray> files;
-    const QDir projects(app.filePath(QStringLiteral("PROJECTS")));
-    for (const QString &folder : projects.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        files.insert(folder + u'/', QByteArray());
-        const QDir configuration(projects.filePath(folder));
-        for (const QString &file : configuration.entryList(QDir::Files))
-            files.insert(folder + u'/' + file, app.read(QStringLiteral("PROJECTS/%1/%2").arg(folder, file)));
-    }
-    return files;
-}
-
 } // namespace
 
 void tst_CliFleet::exportWritesOneRowEach()
@@ -284,10 +270,10 @@ void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
 {
     TestAppDir app;
     createWith(app, plant, {"PROFINET_IP4=20"});
-    const QMap<QString, QByteArray> before = projectFiles(app);
     // A file where the folder of a new configuration would go: it passes every
     // check and fails only when the folder is made.
     app.write(QStringLiteral("PROJECTS/Blocked"), "a file, not a configuration");
+    const QMap<QString, QByteArray> before = projectFiles(app);
     const QString file = app.write(QStringLiteral("edit.csv"),
                                    "configuration,PROFINET_IP4\nNew one,1\nPlant A,9\n"
                                    "Blocked,3\n");

@@ -408,6 +408,7 @@ void tst_CliOutputs::gsdmlRefusals()
     QFETCH(QString, message);
     TestAppDir app;
     createPlant(app);
+    const QMap<QString, QByteArray> before = projectFiles(app);
     options.replaceInStrings(QStringLiteral("@"), app.path());
     const CliRun run = runCli(app, QStringList{QStringLiteral("gsdml"), name} + options);
     QCOMPARE(run.status, 1);
@@ -417,7 +418,7 @@ void tst_CliOutputs::gsdmlRefusals()
     QStringList entries = QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     entries.removeOne(QStringLiteral("LANGUAGE"));
     QCOMPARE(entries, QStringList{"PROJECTS"});
-    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
+    QCOMPARE(projectFiles(app), before);
 }
 
 void tst_CliOutputs::gsdmlSaysWhenItTakesDefaults_data()

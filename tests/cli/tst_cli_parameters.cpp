@@ -284,14 +284,12 @@ void tst_CliParameters::newRefusals()
     QFETCH(QString, message);
     TestAppDir app;
     createPlant(app);
+    const QMap<QString, QByteArray> before = projectFiles(app);
     const CliRun run = runCli(app, {QStringLiteral("new"), name});
     QCOMPARE(run.status, 1);
     QCOMPARE(run.message(), message);
     QVERIFY(run.out.isEmpty());
-    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS")))
-                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{plant});
-    QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/Plant A"))).entryList(QDir::Files).isEmpty());
+    QCOMPARE(projectFiles(app), before);
 }
 
 void tst_CliParameters::newGivesTheSystemsReason()
