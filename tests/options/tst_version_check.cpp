@@ -170,7 +170,12 @@ void tst_VersionCheck::redirectIsNotFollowed()
 
 void tst_VersionCheck::refusedConnectionAnswersNo()
 {
-    QVERIFY(!VersionCheck::Check_Version(Server{QStringLiteral("127.0.0.1"), closedLoopbackPort()}));
+    const Server closed{QStringLiteral("127.0.0.1"), closedLoopbackPort()};
+    QVERIFY(!VersionCheck::Check_Version(closed));
+    // Refused by the port, not by a module that could not be loaded.
+    const Result<bool> answer = VersionCheck::ask(closed);
+    QVERIFY(!answer);
+    QCOMPARE(answer.error(), QStringLiteral("Connection refused"));
 }
 
 void tst_VersionCheck::silentServerTimesOut()

@@ -1,7 +1,6 @@
 #include "StandInUpdateServer.h"
 
 #include "TestApp.h"
-#include "options/VersionCheck.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -50,8 +49,6 @@ StandInUpdateServer::Request parseRequest(const QByteArray &head)
 StandInUpdateServer::StandInUpdateServer()
     : m_server(new QTcpServer(this))
 {
-    // The test programs do not stand beside the HTTP module the build made.
-    VersionCheck::setHttpModulePath(QStringLiteral(TALVERO_HTTP_MODULE_BUILT));
     if (!m_server->listen(QHostAddress::LocalHost, 0))
         TestUi::fail(QStringLiteral("the stand-in update server cannot listen on 127.0.0.1"));
     connect(m_server, &QTcpServer::newConnection, this, &StandInUpdateServer::onNewConnection);

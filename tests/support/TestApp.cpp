@@ -1,5 +1,7 @@
 #include "TestApp.h"
 
+#include "options/VersionCheck.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -73,6 +75,8 @@ QWidgetList openWindows()
 }
 
 } // namespace
+
+TestCase::TestCase() { VersionCheck::setHttpModulePath(QStringLiteral(TALVERO_HTTP_MODULE_BUILT)); }
 
 void TestCase::cleanup()
 {
