@@ -51,9 +51,7 @@ void tst_Configurations::createsFolderAndBin_data()
     QTest::newRow("blanks kept") << QStringLiteral("  Plant  A");
     QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd");
     QTest::newRow("dot inside and at the end") << QStringLiteral("Line 7.2.");
-#ifndef Q_OS_WIN
-    QTest::newRow("tab, CR and LF inside") << QStringLiteral("a\tb\rc\nd");
-#else
+#ifdef Q_OS_WIN
     QTest::newRow("leading dot, an ordinary name here") << QStringLiteral(".Line 7");
 #endif
 }
@@ -105,6 +103,13 @@ void tst_Configurations::refusals_data()
     QTest::newRow("unpaired surrogate") << projects << QString() << QString(QChar(0xD800)) + QStringLiteral("x")
                                         << CreateResult::CannotCreate;
     QTest::newRow("blanks and a CR") << projects << QString() << QStringLiteral(" \r") << CreateResult::CannotCreate;
+    // A script cannot tell these names apart in a list; Windows refuses them.
+    QTest::newRow("tab") << projects << QString() << QStringLiteral("Plant\tA") << CreateResult::CannotCreate;
+    QTest::newRow("line feed") << projects << QString() << QStringLiteral("line1\nline2") << CreateResult::CannotCreate;
+    QTest::newRow("carriage return") << projects << QString() << QStringLiteral("Plant A\r")
+                                     << CreateResult::CannotCreate;
+    QTest::newRow("delete") << projects << QString() << QStringLiteral("a\u007Fb") << CreateResult::CannotCreate;
+    QTest::newRow("C1 control") << projects << QString() << QStringLiteral("a\u0085b") << CreateResult::CannotCreate;
 #ifndef Q_OS_WIN
     // A hidden folder, which the list of configurations never shows.
     QTest::newRow("leading dot") << projects << QString() << QStringLiteral(".Line 7") << CreateResult::CannotCreate;
@@ -158,8 +163,11 @@ void tst_Configurations::listLeavesOut_data()
     QTest::addColumn<QString>("folder"); // made outside the configurator
     QTest::addColumn<bool>("listed");
     QTest::newRow("plain") << QStringLiteral("Plant B") << true;
-    QTest::newRow("tab inside") << QStringLiteral("Plant\tB") << true;
+    QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd") << true;
 #ifndef Q_OS_WIN
+    QTest::newRow("tab inside") << QStringLiteral("Plant\tB") << false;
+    QTest::newRow("line feed inside") << QStringLiteral("line1\nline2") << false;
+    QTest::newRow("delete inside") << QStringLiteral("Plant\u007FB") << false;
     QTest::newRow("hidden") << QStringLiteral(".Plant B") << false;
     QTest::newRow("C0 control") << QStringLiteral("Plant\u0001B") << false;
     QTest::newRow("U+FFFF") << QStringLiteral("Plant\uFFFF") << false;
