@@ -36,6 +36,8 @@ private slots:
     void createsFolderAndBin();
     void refusals_data();
     void refusals();
+    void repairMakesAMissingBin_data();
+    void repairMakesAMissingBin();
     void listsFoldersOnly();
     void listsNothingWithoutProjects();
     void listLeavesOut_data();
@@ -142,6 +144,38 @@ void tst_Configurations::refusals()
 
     if (expected != CreateResult::Created)
         QCOMPARE(entriesBefore(), before); // nothing made anywhere
+}
+
+void tst_Configurations::repairMakesAMissingBin_data()
+{
+    QTest::addColumn<QString>("inside"); // what the configuration folder holds: "bin/" a folder, "bin" a file
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("bin missing") << QString() << true;
+    QTest::newRow("bin there, with an image") << QStringLiteral("bin/bank.bin") << true;
+    QTest::newRow("a file named bin") << QStringLiteral("bin") << false;
+}
+
+void tst_Configurations::repairMakesAMissingBin()
+{
+    QFETCH(QString, inside);
+    QFETCH(bool, repaired);
+    TestAppDir app;
+    app.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"), "<Par_Gen/>");
+    if (!inside.isEmpty())
+        app.write(QStringLiteral("PROJECTS/Plant A/") + inside, "kept");
+    const QString projectDir = app.filePath(QStringLiteral("PROJECTS/Plant A"));
+
+    const Result<void> done = Configurations::repair(projectDir);
+
+    QCOMPARE(done.ok(), repaired);
+    QCOMPARE(QFileInfo(projectDir + QStringLiteral("/bin")).isDir(), repaired);
+    if (!repaired)
+        QCOMPARE(done.error(),
+                 QStringLiteral("Cannot create the folder %1: File exists")
+                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin"))));
+    if (!inside.isEmpty())
+        QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/") + inside), QByteArray("kept"));
+    QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/ParGen.xml")), QByteArray("<Par_Gen/>"));
 }
 
 void tst_Configurations::listsFoldersOnly()
