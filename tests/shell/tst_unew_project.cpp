@@ -1,4 +1,5 @@
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
 #include "shell/UNew_Project.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
@@ -54,6 +55,7 @@ private slots:
     void createsAndActivates();
     void refusalKeepsDialogOpen_data();
     void refusalKeepsDialogOpen();
+    void anotherWriterHoldsTheFolder();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void emptiedAndFocusedAtEachShowing();
@@ -145,6 +147,25 @@ void tst_NewProject::refusalKeepsDialogOpen()
     QVERIFY(f.context.parGenPath().isEmpty());
     QCOMPARE(QDir(f.context.projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{QStringLiteral("Plant A")});
+}
+
+void tst_NewProject::anotherWriterHoldsTheFolder()
+{
+    Fixture f;
+    f.showDialog();
+    const Result<WriterLock> held = WriterLock::take(f.app.path());
+    QVERIFY(held.ok());
+    QTest::keyClicks(f.control<QLineEdit>("E_New_Proj"), QStringLiteral("Plant A"));
+
+    TestUi::click(f.control("Btn_OK"));
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Error);
+    QVERIFY2(f.prompter.lastText().contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(f.prompter.lastText()));
+    QVERIFY(f.dialog.isVisible());
+    QVERIFY(!f.context.hasActiveConfiguration());
+    QVERIFY(QDir(f.context.projectsDir()).isEmpty());
 }
 
 void tst_NewProject::cancelChangesNothing_data()
