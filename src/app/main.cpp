@@ -1,5 +1,8 @@
 #include "common/ApplicationFolder.h"
 #include "common/Identity.h"
+#include "common/Prompter.h"
+#include "context/FileTransaction.h"
+#include "context/WriterLock.h"
 #include "shell/Configurator.h"
 #include "shell/UTalveroneFirmWare.h"
 
@@ -29,6 +32,9 @@ int main(int argc, char *argv[])
     const ApplicationFolder::Choice folder = ApplicationFolder::forThisProgram(parser.value(appDirOption));
     QDir().mkpath(folder.path);
     ApplicationFolder::addShippedLanguages(folder.path, QCoreApplication::applicationDirPath());
+    // A change that a program left unfinished when it died is undone first.
+    if (const Rollback rollback = FileTransaction::recoverAtStart(folder.path, WriterLock::defaultWait); rollback.found)
+        QtPrompter().error(nullptr, rollback.message());
 
     Configurator configurator(folder.path);
     configurator.mainWindow().show();

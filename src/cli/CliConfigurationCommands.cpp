@@ -25,7 +25,8 @@ int CliApp::cmdNew(QCommandLineParser &parser)
 {
     const QString name = parser.positionalArguments().constFirst();
     // The configurator creates its folders when it starts.
-    m_context->createAppFolders();
+    if (const Result<void> made = m_context->createAppFolders(); !made)
+        return fail(made.error());
     const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), name);
     if (creation.result != Configurations::CreateResult::Created)
         return fail(creationRefusal(creation));

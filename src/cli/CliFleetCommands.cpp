@@ -199,7 +199,10 @@ bool CliApp::writeImport(const QString &source, const QList<ImportRow> &rows)
         return false;
     };
 
-    m_context->createAppFolders();
+    if (const Result<void> made = m_context->createAppFolders(); !made) {
+        fail(made.error());
+        return false;
+    }
     for (const ImportRow &row : rows) {
         const QString folder = m_context->projectDirOf(row.name);
         Undo step{folder + QStringLiteral("/ParGen.xml"), std::nullopt, QString()};

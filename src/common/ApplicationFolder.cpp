@@ -60,6 +60,8 @@ QString userDataFolder()
 
 QString shippedLanguagesFolder(const QString &programDir)
 {
+    if (isPortable(programDir))
+        return programDir + QLatin1String("/LANGUAGE");
     return QDir::cleanPath(programDir + QLatin1String("/" TALVERO_SHIPPED_LANGUAGES_FROM_BIN));
 }
 

@@ -34,8 +34,9 @@ bool isPortable(const QString &programDir);
 // programs whatever application name each gives itself.
 QString userDataFolder();
 
-// Where the install rules put the shipped language files and flags, seen from
-// the program's folder. The build tree stages them at the same place.
+// Where the shipped language files and flags are: a portable copy's LANGUAGE
+// beside the program (the build tree stages them there), never a folder above
+// it; an installed copy's data folder, where the install rules put them.
 QString shippedLanguagesFolder(const QString &programDir);
 
 // Copies each file of `fromDir` whose name is missing in `toDir` (the user's

@@ -10,13 +10,31 @@ AppContext::AppContext(const QString &appDir)
         m_appDir.chop(1);
 }
 
-void AppContext::createAppFolders() const
+Result<void> AppContext::createAppFolders() const
 {
-    QDir dir(m_appDir);
-    for (const char *name : {"MASTER", "PROJECTS", "LANGUAGE"}) {
-        if (!dir.exists(QLatin1String(name)))
-            dir.mkdir(QLatin1String(name));
+    // Taken right after the failed call, before anything else can change it.
+    const auto failed = [](const QString &path) {
+        return Result<void>::failure(
+            QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string()));
+    };
+    if (!QFileInfo(m_appDir).isDir() && !QDir().mkpath(m_appDir))
+        return failed(m_appDir);
+    for (const QString &path : {masterDir(), projectsDir(), languageDir()}) {
+        if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
+            return failed(path);
     }
+    return Result<void>::success();
+}
+
+bool AppContext::isApplicationFolder() const
+{
+    return QFileInfo(projectsDir()).isDir() || QFileInfo(settingsPath()).isFile();
+}
+
+void AppContext::readSettingsAndStrings()
+{
+    m_settings = SettingsFile::read(settingsPath());
+    Load_Language(m_strings, m_settings.language, languageDir());
 }
 
 void AppContext::activateConfiguration(const QString &name)

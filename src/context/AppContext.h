@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Result.h"
 #include "context/Settings.h"
 #include "lang/ULanguage.h"
 
@@ -26,8 +27,16 @@ public:
     const StringTable &strings() const { return m_strings; }
     QString text(int index) const { return m_strings.text(index); }
 
-    // Creates MASTER, PROJECTS and LANGUAGE where missing; failures surface later.
-    void createAppFolders() const;
+    // What a program that writes does first: creates the application folder
+    // and its MASTER, PROJECTS and LANGUAGE where missing. The first that cannot
+    // be made is the failure, with the system's reason.
+    Result<void> createAppFolders() const;
+    // True when PROJECTS or Talvero.xml is there: a folder with neither was
+    // never used by either program. Writes nothing.
+    bool isApplicationFolder() const;
+    // Reads Talvero.xml and loads the string table of its language; writes
+    // nothing, so the commands that only read open a folder with this alone.
+    void readSettingsAndStrings();
 
     // The active configuration: the remembered name and its project folder; the
     // folder path is empty while none is active.

@@ -2,12 +2,28 @@
 
 #include "common/FolderListing.h"
 #include "common/XmlValues.h"
+#include "context/FileTransaction.h"
 #include "lang/ULanguage.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace Configurations {
+
+namespace {
+
+// Tab, line feed and the rest: Windows refuses them in file names, and a script
+// cannot see them in a list.
+bool hasControlCharacter(const QString &name)
+{
+    return std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// Names the settings file can hold and a person can read.
+bool isShowableName(const QString &name) { return isXmlText(name) && !hasControlCharacter(name); }
+
+} // namespace
 
 QString notValidMessage() { return QStringLiteral("Error! Project not Valid"); }
 
@@ -19,7 +35,7 @@ bool isUsableName(const QString &name)
         return false;
 #endif
     // The settings file remembers the name.
-    return isPlainFileName(name) && isXmlText(name);
+    return isPlainFileName(name) && isShowableName(name);
 }
 
 int refusalMessage(CreateResult refusal)
@@ -60,11 +76,27 @@ Creation create(const QString &projectsDir, const QString &name)
     return {CreateResult::Created, {}};
 }
 
+Result<void> repair(const QString &projectDir)
+{
+    const QString bin = projectDir + QLatin1String("/bin");
+    if (QFileInfo(bin).isDir() || QDir().mkdir(bin))
+        return Result<void>::success();
+    return Result<void>::failure(
+        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(bin), qt_error_string()));
+}
+
+void planFolders(FileTransaction &change, const QString &projectDir)
+{
+    change.createFolder(projectDir);
+    change.createFolder(projectDir + QLatin1String("/bin"));
+}
+
 QStringList Load_Existing_Configuration(const QString &projectsDir)
 {
     QStringList names = FolderListing::subfolders(projectsDir);
-    // Made outside the configurator: opened, such a name could not be remembered.
-    names.removeIf([](const QString &name) { return !isXmlText(name); });
+    // Made outside the configurator: opened, such a name could not be
+    // remembered, or listed so that a script can tell it from another.
+    names.removeIf([](const QString &name) { return !isShowableName(name); });
     return names;
 }
 

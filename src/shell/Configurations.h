@@ -1,9 +1,12 @@
 #pragma once
 
+#include "common/Result.h"
 #include "lang/StringIds.h"
 
 #include <QString>
 #include <QStringList>
+
+class FileTransaction;
 
 // The configurations: one folder each under PROJECTS. The rules here serve the
 // two dialogs and the command-line tool alike.
@@ -33,7 +36,8 @@ QString notValidMessage();
 
 // True when `name` can name a configuration: a plain folder name (it cannot
 // leave PROJECTS) that the settings file can hold (isXmlText) and, except on
-// Windows, that does not begin with "." (a hidden folder).
+// Windows, that does not begin with "." (a hidden folder). A control character
+// (tab and line breaks included) makes a name unusable.
 bool isUsableName(const QString &name);
 
 // Creates the project folder `projectsDir`/`name`, the name exactly as given,
@@ -45,9 +49,18 @@ bool isUsableName(const QString &name);
 // cannot be created, the system's text comes with the outcome.
 Creation create(const QString &projectsDir, const QString &name);
 
+// Makes the bin folder of the configuration in `projectDir` where it is
+// missing (a folder made outside, or by a change that ended midway), so the
+// configuration can take its image again.
+Result<void> repair(const QString &projectDir);
+
+// Adds to `change` what creating or repairing the configuration in
+// `projectDir` makes: its folder and its bin folder, each where missing.
+void planFolders(FileTransaction &change, const QString &projectDir);
+
 // The names of the configurations: every folder in `projectsDir` except hidden
-// ones and those whose names the settings file cannot hold, in the order the
-// file system lists them.
+// ones, those whose names the settings file cannot hold and those with a
+// control character, in the order the file system lists them.
 QStringList Load_Existing_Configuration(const QString &projectsDir);
 
 // The index of the first of `names` equal to `name` regardless of letter case,

@@ -4,6 +4,7 @@
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
 #include "lang/StringIds.h"
 
 #include <QLabel>
@@ -62,6 +63,12 @@ void TFNew_Project::FormShow()
 void TFNew_Project::Btn_OKClick()
 {
     const QString name = E_New_Proj->text();
+    // Another program may be writing into the same folder.
+    const Result<WriterLock> lock = WriterLock::take(m_context.appDir());
+    if (!lock) {
+        m_prompter.error(this, lock.error());
+        return;
+    }
     const Configurations::Creation creation = Configurations::create(m_context.projectsDir(), name);
     if (creation.result != Configurations::CreateResult::Created) {
         m_prompter.error(this, m_context.text(Configurations::refusalMessage(creation.result)));

@@ -79,7 +79,8 @@ void TFTalveroneFirmWare::FormCreate()
     setFixedSize(clientSizeFor(lastStepTop));
     Shape1->setGeometry(separatorGeometry(lastStepTop));
 
-    m_context.createAppFolders();
+    // A folder that cannot be made fails later, in the step that needs it.
+    (void)m_context.createAppFolders();
     m_context.settings() = SettingsFile::read(m_context.settingsPath());
     startOrStopUpdateTimer();
 

@@ -79,9 +79,12 @@ void tst_AppFolder::startsOnTheChosenFolder()
     QFile copied(chosen + "/LANGUAGE/Deutsch.lng");
     QVERIFY(copied.open(QIODevice::ReadOnly));
     QCOMPARE(copied.readAll(), german);
+    // A portable copy ships its languages in its own LANGUAGE.
+    const QString shipped = ApplicationFolder::shippedLanguagesFolder(copy.bin);
     for (auto folder = folders.cbegin(); folder != folders.cend(); ++folder) {
-        if (folder.key() != expected)
-            QVERIFY2(!QFileInfo::exists(folder.value() + QStringLiteral("/LANGUAGE")), qPrintable(folder.key()));
+        const QString language = folder.value() + QStringLiteral("/LANGUAGE");
+        if (folder.key() != expected && language != shipped)
+            QVERIFY2(!QFileInfo::exists(language), qPrintable(folder.key()));
     }
 }
 

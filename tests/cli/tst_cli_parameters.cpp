@@ -298,7 +298,9 @@ void tst_CliParameters::newGivesTheSystemsReason()
     app.write(QStringLiteral("PROJECTS"), "a file where the folder belongs");
     const CliRun run = runCli(app, {QStringLiteral("new"), plant});
     QCOMPARE(run.status, 1);
-    const QString refusal = QStringLiteral("Error! Name project is not valid: ");
+    // The cause: PROJECTS itself cannot be made.
+    const QString refusal =
+        QStringLiteral("Cannot create the folder %1: ").arg(QDir::toNativeSeparators(app.filePath("PROJECTS")));
     QVERIFY2(run.message().startsWith(refusal) && run.message().size() > refusal.size(), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
 }

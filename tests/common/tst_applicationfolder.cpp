@@ -23,6 +23,7 @@ private slots:
     void nothingToAdd_data();
     void nothingToAdd();
     void shippedLanguagesReachTheChosenFolder();
+    void portableCopyTakesLanguagesOnlyFromItsOwnFolder();
 };
 
 Q_DECLARE_METATYPE(ApplicationFolder::Source)
@@ -177,6 +178,24 @@ void tst_ApplicationFolder::shippedLanguagesReachTheChosenFolder()
     ApplicationFolder::addShippedLanguages(app.path(), bin);
 
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Français.lng")), QByteArray("STR12 = Aide\r\n"));
+}
+
+void tst_ApplicationFolder::portableCopyTakesLanguagesOnlyFromItsOwnFolder()
+{
+    // An unpacked archive beside someone else's installed layout.
+    TestAppDir parent;
+    parent.write(QStringLiteral("share/talvero/languages/Planted.lng"), "not this copy's");
+    parent.write(QStringLiteral("portable/") + ApplicationFolder::portableMarker, "portable");
+    parent.write(QStringLiteral("portable/LANGUAGE/Deutsch.lng"), "shipped");
+    const QString bin = parent.filePath(QStringLiteral("portable"));
+    TestAppDir app;
+
+    ApplicationFolder::addShippedLanguages(app.path(), bin);
+    ApplicationFolder::addShippedLanguages(bin, bin);
+
+    QCOMPARE(ApplicationFolder::shippedLanguagesFolder(bin), bin + QStringLiteral("/LANGUAGE"));
+    QCOMPARE(QDir(app.filePath(QStringLiteral("LANGUAGE"))).entryList(QDir::Files), QStringList{"Deutsch.lng"});
+    QCOMPARE(QDir(bin + QStringLiteral("/LANGUAGE")).entryList(QDir::Files), QStringList{"Deutsch.lng"});
 }
 
 QTEST_GUILESS_MAIN(tst_ApplicationFolder)

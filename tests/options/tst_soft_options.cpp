@@ -34,7 +34,8 @@ template <typename T = QWidget> T *child(const QObject *parent, const char *name
 
 AppContext &withDefaultTexts(AppContext &context)
 {
-    context.createAppFolders();
+    if (!context.createAppFolders())
+        TestUi::fail(QStringLiteral("cannot create the application folders"));
     context.strings().Load_Default_Strings();
     return context;
 }

@@ -36,6 +36,8 @@ private slots:
     void createsFolderAndBin();
     void refusals_data();
     void refusals();
+    void repairMakesAMissingBin_data();
+    void repairMakesAMissingBin();
     void listsFoldersOnly();
     void listsNothingWithoutProjects();
     void listLeavesOut_data();
@@ -51,9 +53,7 @@ void tst_Configurations::createsFolderAndBin_data()
     QTest::newRow("blanks kept") << QStringLiteral("  Plant  A");
     QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd");
     QTest::newRow("dot inside and at the end") << QStringLiteral("Line 7.2.");
-#ifndef Q_OS_WIN
-    QTest::newRow("tab, CR and LF inside") << QStringLiteral("a\tb\rc\nd");
-#else
+#ifdef Q_OS_WIN
     QTest::newRow("leading dot, an ordinary name here") << QStringLiteral(".Line 7");
 #endif
 }
@@ -105,6 +105,13 @@ void tst_Configurations::refusals_data()
     QTest::newRow("unpaired surrogate") << projects << QString() << QString(QChar(0xD800)) + QStringLiteral("x")
                                         << CreateResult::CannotCreate;
     QTest::newRow("blanks and a CR") << projects << QString() << QStringLiteral(" \r") << CreateResult::CannotCreate;
+    // A script cannot tell these names apart in a list; Windows refuses them.
+    QTest::newRow("tab") << projects << QString() << QStringLiteral("Plant\tA") << CreateResult::CannotCreate;
+    QTest::newRow("line feed") << projects << QString() << QStringLiteral("line1\nline2") << CreateResult::CannotCreate;
+    QTest::newRow("carriage return") << projects << QString() << QStringLiteral("Plant A\r")
+                                     << CreateResult::CannotCreate;
+    QTest::newRow("delete") << projects << QString() << QStringLiteral("a\u007Fb") << CreateResult::CannotCreate;
+    QTest::newRow("C1 control") << projects << QString() << QStringLiteral("a\u0085b") << CreateResult::CannotCreate;
 #ifndef Q_OS_WIN
     // A hidden folder, which the list of configurations never shows.
     QTest::newRow("leading dot") << projects << QString() << QStringLiteral(".Line 7") << CreateResult::CannotCreate;
@@ -139,6 +146,38 @@ void tst_Configurations::refusals()
         QCOMPARE(entriesBefore(), before); // nothing made anywhere
 }
 
+void tst_Configurations::repairMakesAMissingBin_data()
+{
+    QTest::addColumn<QString>("inside"); // what the configuration folder holds: "bin/" a folder, "bin" a file
+    QTest::addColumn<bool>("repaired");
+    QTest::newRow("bin missing") << QString() << true;
+    QTest::newRow("bin there, with an image") << QStringLiteral("bin/bank.bin") << true;
+    QTest::newRow("a file named bin") << QStringLiteral("bin") << false;
+}
+
+void tst_Configurations::repairMakesAMissingBin()
+{
+    QFETCH(QString, inside);
+    QFETCH(bool, repaired);
+    TestAppDir app;
+    app.write(QStringLiteral("PROJECTS/Plant A/ParGen.xml"), "<Par_Gen/>");
+    if (!inside.isEmpty())
+        app.write(QStringLiteral("PROJECTS/Plant A/") + inside, "kept");
+    const QString projectDir = app.filePath(QStringLiteral("PROJECTS/Plant A"));
+
+    const Result<void> done = Configurations::repair(projectDir);
+
+    QCOMPARE(done.ok(), repaired);
+    QCOMPARE(QFileInfo(projectDir + QStringLiteral("/bin")).isDir(), repaired);
+    if (!repaired)
+        QCOMPARE(done.error(),
+                 QStringLiteral("Cannot create the folder %1: File exists")
+                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin"))));
+    if (!inside.isEmpty())
+        QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/") + inside), QByteArray("kept"));
+    QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/ParGen.xml")), QByteArray("<Par_Gen/>"));
+}
+
 void tst_Configurations::listsFoldersOnly()
 {
     TestAppDir app;
@@ -158,8 +197,11 @@ void tst_Configurations::listLeavesOut_data()
     QTest::addColumn<QString>("folder"); // made outside the configurator
     QTest::addColumn<bool>("listed");
     QTest::newRow("plain") << QStringLiteral("Plant B") << true;
-    QTest::newRow("tab inside") << QStringLiteral("Plant\tB") << true;
+    QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd") << true;
 #ifndef Q_OS_WIN
+    QTest::newRow("tab inside") << QStringLiteral("Plant\tB") << false;
+    QTest::newRow("line feed inside") << QStringLiteral("line1\nline2") << false;
+    QTest::newRow("delete inside") << QStringLiteral("Plant\u007FB") << false;
     QTest::newRow("hidden") << QStringLiteral(".Plant B") << false;
     QTest::newRow("C0 control") << QStringLiteral("Plant\u0001B") << false;
     QTest::newRow("U+FFFF") << QStringLiteral("Plant\uFFFF") << false;

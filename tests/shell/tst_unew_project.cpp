@@ -1,4 +1,5 @@
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
 #include "shell/UNew_Project.h"
 #include "support/FakePrompter.h"
 #include "support/TestApp.h"
@@ -6,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,7 +21,8 @@ struct Fixture
 {
     Fixture()
     {
-        context.createAppFolders();
+        if (!context.createAppFolders())
+            TestUi::fail(QStringLiteral("cannot create the application folders"));
         context.strings().Load_Default_Strings();
     }
 
@@ -52,6 +55,7 @@ private slots:
     void createsAndActivates();
     void refusalKeepsDialogOpen_data();
     void refusalKeepsDialogOpen();
+    void anotherWriterHoldsTheFolder();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void emptiedAndFocusedAtEachShowing();
@@ -107,6 +111,11 @@ void tst_NewProject::refusalKeepsDialogOpen_data()
     QTest::newRow("exists") << QStringLiteral("Plant A") << 44;
     QTest::newRow("not a folder name") << QStringLiteral("..") << 43;
     QTest::newRow("a character XML cannot hold, pasted") << QStringLiteral("Plant\u0001A") << 43;
+    QTest::newRow("line break, pasted") << QStringLiteral("line1\nline2") << 43;
+    QTest::newRow("carriage return, pasted") << QStringLiteral("line1\r") << 43;
+    QTest::newRow("tab, pasted") << QStringLiteral("Plant\tA") << 43;
+    QTest::newRow("delete, pasted") << QStringLiteral("Plant\u007FA") << 43;
+    QTest::newRow("C1 control, pasted") << QStringLiteral("Plant\u0085A") << 43;
 #ifndef Q_OS_WIN
     QTest::newRow("hidden folder name") << QStringLiteral(".Plant A") << 43;
 #endif
@@ -136,6 +145,27 @@ void tst_NewProject::refusalKeepsDialogOpen()
     QVERIFY(f.dialog.isVisible());
     QVERIFY(!f.context.hasActiveConfiguration());
     QVERIFY(f.context.parGenPath().isEmpty());
+    QCOMPARE(QDir(f.context.projectsDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{QStringLiteral("Plant A")});
+}
+
+void tst_NewProject::anotherWriterHoldsTheFolder()
+{
+    Fixture f;
+    f.showDialog();
+    const Result<WriterLock> held = WriterLock::take(f.app.path());
+    QVERIFY(held.ok());
+    QTest::keyClicks(f.control<QLineEdit>("E_New_Proj"), QStringLiteral("Plant A"));
+
+    TestUi::click(f.control("Btn_OK"));
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Error);
+    QVERIFY2(f.prompter.lastText().contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(f.prompter.lastText()));
+    QVERIFY(f.dialog.isVisible());
+    QVERIFY(!f.context.hasActiveConfiguration());
+    QVERIFY(QDir(f.context.projectsDir()).isEmpty());
 }
 
 void tst_NewProject::cancelChangesNothing_data()

@@ -17,7 +17,8 @@ struct Fixture
 {
     explicit Fixture(const QStringList &folders = {})
     {
-        context.createAppFolders();
+        if (!context.createAppFolders())
+            TestUi::fail(QStringLiteral("cannot create the application folders"));
         context.strings().Load_Default_Strings();
         for (const QString &folder : folders)
             app.mkpath(QStringLiteral("PROJECTS/") + folder);

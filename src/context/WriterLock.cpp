@@ -1,0 +1,65 @@
+#include "WriterLock.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
+
+namespace {
+
+QString holderText(const QLockFile &file)
+{
+    qint64 pid = 0;
+    QString host;
+    QString program;
+    if (!file.getLockInfo(&pid, &host, &program))
+        return QStringLiteral("another program");
+    return QStringLiteral("%1 (process %2 on %3)")
+        .arg(program.isEmpty() ? QStringLiteral("a program") : program)
+        .arg(pid)
+        .arg(host.isEmpty() ? QStringLiteral("an unknown host") : host);
+}
+
+QString refusal(const QLockFile &file, const QString &path)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (file.error()) {
+    case QLockFile::LockFailedError:
+        return QStringLiteral("The application folder is in use: %1 is writing to it (lock file %2). Try again "
+                              "when it has finished.")
+            .arg(holderText(file), shown);
+    case QLockFile::PermissionError:
+        return QStringLiteral("Cannot create the lock file %1: permission denied").arg(shown);
+    case QLockFile::NoError:
+    case QLockFile::UnknownError:
+        break;
+    }
+    return QStringLiteral("Cannot create the lock file %1").arg(shown);
+}
+
+} // namespace
+
+Result<WriterLock> WriterLock::take(const QString &appDir, std::chrono::milliseconds wait)
+{
+    const QString path = lockPath(appDir);
+    const QFileInfo existing(path);
+    if (existing.exists() && !existing.isFile())
+        return Result<WriterLock>::failure(QStringLiteral("Cannot create the lock file %1: it is not a regular file")
+                                               .arg(QDir::toNativeSeparators(path)));
+    auto file = std::make_unique<QLockFile>(path);
+    // Only a dead holder makes a lock stale, however long a live one writes.
+    file->setStaleLockTime(0);
+    if (!file->tryLock(static_cast<int>(wait.count())))
+        return Result<WriterLock>::failure(refusal(*file, path));
+    return WriterLock(appDir, std::move(file));
+}
+
+QString WriterLock::lockPath(const QString &appDir) { return appDir + QLatin1String("/Talvero.lock"); }
+
+WriterLock::WriterLock(const QString &appDir, std::unique_ptr<QLockFile> file)
+    : m_appDir(appDir)
+    , m_file(std::move(file))
+{ }
+
+WriterLock::WriterLock(WriterLock &&) noexcept = default;
+WriterLock &WriterLock::operator=(WriterLock &&) noexcept = default;
+WriterLock::~WriterLock() = default;
