@@ -136,15 +136,19 @@ void tst_CliParameters::helpOfTheToolAndEachCommand()
 void tst_CliParameters::globalOptionsAnywhere_data()
 {
     QTest::addColumn<QStringList>("arguments"); // %1: the application folder
-    QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"};
-    QTest::newRow("after") << QStringList{"list", "--app-dir", "%1"};
-    QTest::newRow("joined, after") << QStringList{"list", "--app-dir=%1"};
-    QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"};
+    QTest::addColumn<QString>("output");        // its start
+    QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"} << "Plant A\n";
+    QTest::newRow("after") << QStringList{"list", "--app-dir", "%1"} << "Plant A\n";
+    QTest::newRow("joined, after") << QStringList{"list", "--app-dir=%1"} << "Plant A\n";
+    QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"} << "PROFINET_IP1=192\n";
+    QTest::newRow("-- ends the options") << QStringList{"--app-dir", "%1", "new", "--", "--app-dir=x"}
+                                         << "%1/PROJECTS/--app-dir=x\n";
 }
 
 void tst_CliParameters::globalOptionsAnywhere()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
     TestAppDir app;
     createPlant(app);
     for (QString &argument : arguments)
@@ -152,7 +156,8 @@ void tst_CliParameters::globalOptionsAnywhere()
     const CliRun run = runCliBare(arguments);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY(run.out.startsWith(arguments.contains("show") ? "PROFINET_IP1=192\n" : "Plant A\n"));
+    QVERIFY2(run.out.startsWith(QDir::toNativeSeparators(output.replace(QLatin1String("%1"), app.path()))),
+             qPrintable(run.out));
 }
 
 void tst_CliParameters::versionAndCompletion()
@@ -194,6 +199,7 @@ void tst_CliParameters::usageErrors_data()
         << QStringList{"set", "Plant A", "PROFINET_IP1"} << "PROFINET_IP1 is no ELEMENT=VALUE assignment";
     QTest::newRow("update without address")
         << QStringList{"update", "Plant A", "--dry-run"} << "update needs --ip ADDRESS";
+    QTest::newRow("--app-dir without a folder") << QStringList{"list", "--app-dir"} << "--app-dir needs a folder";
     QTest::newRow("option value missing") << QStringList{"image", "Plant A", "--out"} << "Missing value after '--out'";
     QTest::newRow("date of seven digits") << QStringList{"gsdml", "Plant A", "--date", "2024035"} << "--date takes";
     QTest::newRow("date of month 13") << QStringList{"gsdml", "Plant A", "--date", "20241301"} << "--date takes";
@@ -430,6 +436,8 @@ void tst_CliParameters::showOutputSetsItBack_data()
     QTest::newRow("equals signs and quotes") << "a=b\"'"
                                              << "a=b\"'";
     QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
+    QTest::newRow("printable ASCII") << "~!#$%&()+,-./:;<>@^_`{|}"
+                                     << "~!#$%&()+,-./:;<>@^_`{|}";
 }
 
 void tst_CliParameters::showOutputSetsItBack()
@@ -500,6 +508,8 @@ void tst_CliParameters::setWritesValidDocuments_data()
         << QStringList{"PROFINET_PORT=34964", "PROFINET_IP4=6"} << QStringList{"PROFINET_IP4=6"};
     QTest::newRow("escapes") << QStringList{"PROFINET_NAME_STA=a\\sb\\x41\\\\"}
                              << QStringList{"PROFINET_NAME_STA=a bA\\"};
+    QTest::newRow("lower-case hex") << QStringList{"PROFINET_NAME_STA=a\\x7eb\\x7E"}
+                                    << QStringList{"PROFINET_NAME_STA=a~b~"};
     QTest::newRow("later assignment wins")
         << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"} << QStringList{"PROFINET_IP4=8"};
     QTest::newRow("a fault corrected in the same call")

@@ -21,7 +21,7 @@ private slots:
 
 namespace {
 
-const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\n";
+const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\nSTR14 = a\x01 b\r\n";
 
 } // namespace
 
@@ -39,7 +39,8 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads_data()
     QTest::newRow("language of the settings")
         << "Deutsch"
         << ""
-        << "Deutsch.lng" << german << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
+        << "Deutsch.lng" << german
+        << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\", "14\ta\u0001 b"};
     QTest::newRow("language asked for") << "English"
                                         << "Deutsch"
                                         << "Deutsch.lng" << german
