@@ -2,6 +2,8 @@
 
 #include "lang/StringIds.h"
 
+class StringTable;
+
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +28,10 @@ struct Creation
 // The index of the string that tells the user why a configuration was not
 // created: 43, 44 or 45.
 int refusalMessage(CreateResult refusal);
+
+// The refusal of a creation as the user reads it: its string from `strings`,
+// then the system's reason if any.
+QString refusalText(const Creation &creation, const StringTable &strings);
 
 // The refusal of a step that needs an active configuration while none is; a
 // fixed English text, not an entry of the string table.
