@@ -131,8 +131,8 @@ void tst_CliFleet::importThenExportGivesTheSameCsv()
     TestAppDir source;
     createConfiguration(source, QStringLiteral("Line 1"), cleanValues);
     createConfiguration(source, QStringLiteral("Line 2"),
-               {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2", "PROFINET_NAME_STA=gw a=b",
-                "MODBUS_SLAVE_READ_INPUT_REG=0"});
+                        {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2", "PROFINET_NAME_STA=gw a=b",
+                         "MODBUS_SLAVE_READ_INPUT_REG=0"});
     createConfiguration(source, QStringLiteral("Zeile 3 \u00e4"), {"MODBUS_SLAVE_NB_IN=1439", "PROFINET_IP1=010"});
     const CliRun exported = runCli(source, {QStringLiteral("export")});
     QCOMPARE(exported.status, 0);

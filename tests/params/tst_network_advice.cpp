@@ -57,33 +57,31 @@ void tst_NetworkAdvice::review_data()
     QTest::newRow("gateway is the device")
         << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=5"}
         << QList<Warning>{{gatewayElements, "the gateway 192.168.0.5 is the device's own address"}};
-    QTest::newRow("gateway off is not judged") << QStringList{"PROFINET_GAT3=1", "PROFINET_GAT4=5"}
-                                               << QList<Warning>{};
+    QTest::newRow("gateway off is not judged") << QStringList{"PROFINET_GAT3=1", "PROFINET_GAT4=5"} << QList<Warning>{};
     QTest::newRow("a bad name of station")
         << QStringList{"PROFINET_NAME_STA=Gw"}
-        << QList<Warning>{{{"PROFINET_NAME_STA"},
-                           "not a valid PROFINET name of station: it holds \"G\"; labels take only a-z, 0-9 and \"-\""}};
+        << QList<Warning>{
+               {{"PROFINET_NAME_STA"},
+                "not a valid PROFINET name of station: it holds \"G\"; labels take only a-z, 0-9 and \"-\""}};
     const QString frame = QStringLiteral("bytes and 6 status bytes exceed the 1440 bytes of a PROFINET frame (at most "
                                          "1434 data bytes)");
-    QTest::newRow("a full frame each way") << QStringList{"MODBUS_SLAVE_NB_IN=1434", "MODBUS_SLAVE_NB_OUT=1434"}
-                                           << QList<Warning>{};
+    QTest::newRow("a full frame each way")
+        << QStringList{"MODBUS_SLAVE_NB_IN=1434", "MODBUS_SLAVE_NB_OUT=1434"} << QList<Warning>{};
     QTest::newRow("output data a byte over")
-        << QStringList{"MODBUS_SLAVE_NB_IN=1435"}
-        << QList<Warning>{{{"MODBUS_SLAVE_NB_IN"}, "1435 output " + frame}};
+        << QStringList{"MODBUS_SLAVE_NB_IN=1435"} << QList<Warning>{{{"MODBUS_SLAVE_NB_IN"}, "1435 output " + frame}};
     QTest::newRow("input data a byte over")
         << QStringList{"MODBUS_SLAVE_NB_OUT=1435"} << QList<Warning>{{{"MODBUS_SLAVE_NB_OUT"}, "1435 input " + frame}};
     const Warning serial{{"MODBUS_SLAVE_PARITY", "MODBUS_SLAVE_STOPBITS"},
                          "no parity with one stop bit: a Modbus serial line asks for two stop bits without parity"};
     QTest::newRow("no parity, one stop bit") << QStringList{"MODBUS_SLAVE_STOPBITS=0"} << QList<Warning>{serial};
-    QTest::newRow("parity, one stop bit") << QStringList{"MODBUS_SLAVE_STOPBITS=0", "MODBUS_SLAVE_PARITY=1"}
-                                          << QList<Warning>{};
+    QTest::newRow("parity, one stop bit")
+        << QStringList{"MODBUS_SLAVE_STOPBITS=0", "MODBUS_SLAVE_PARITY=1"} << QList<Warning>{};
     QTest::newRow("in document order")
         << QStringList{"MODBUS_SLAVE_STOPBITS=0", "MODBUS_SLAVE_NB_IN=1439", "PROFINET_NAME_STA=", "PROFINET_IP4=255"}
-        << QList<Warning>{
-               {addressElements, "192.168.0.255 is the broadcast address of its subnet, not a device's"},
-               {{"PROFINET_NAME_STA"}, "not a valid PROFINET name of station: it is empty"},
-               {{"MODBUS_SLAVE_NB_IN"}, "1439 output " + frame},
-               serial};
+        << QList<Warning>{{addressElements, "192.168.0.255 is the broadcast address of its subnet, not a device's"},
+                          {{"PROFINET_NAME_STA"}, "not a valid PROFINET name of station: it is empty"},
+                          {{"MODBUS_SLAVE_NB_IN"}, "1439 output " + frame},
+                          serial};
 }
 
 void tst_NetworkAdvice::review()
@@ -101,13 +99,12 @@ void tst_NetworkAdvice::stationName_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("problem"); // empty: a valid name
-    QTest::newRow("every letter and digit") << "abcdefghijklmnopqrstuvwxyz.0123456789-a" << "";
+    QTest::newRow("every letter and digit") << "abcdefghijklmnopqrstuvwxyz.0123456789-a"
+                                            << "";
     QTest::newRow("240 characters") << QString(63, u'a') + u'.' + QString(63, u'b') + u'.' + QString(63, u'c') + u'.'
-                                           + QString(48, u'd')
-                                    << "";
+            + QString(48, u'd') << "";
     QTest::newRow("241 characters") << QString(60, u'a') + u'.' + QString(60, u'b') + u'.' + QString(60, u'c') + u'.'
-                                           + QString(58, u'd')
-                                    << "it has 241 characters, more than 240";
+            + QString(58, u'd') << "it has 241 characters, more than 240";
     QTest::newRow("a label of 64") << "a." + QString(64, u'x')
                                    << "the label \"" + QString(64, u'x') + "\" has 64 characters, more than 63";
     QTest::newRow("empty") << ""
@@ -118,16 +115,19 @@ void tst_NetworkAdvice::stationName_data()
                                 << "it holds \"W\"; labels take only a-z, 0-9 and \"-\"";
     QTest::newRow("a letter past z") << "a{"
                                      << "it holds \"{\"; labels take only a-z, 0-9 and \"-\"";
-    QTest::newRow("not ASCII") << QStringLiteral("gr\u00fcn") << QStringLiteral("it holds \"\u00fc\"; labels take only "
-                                                                               "a-z, 0-9 and \"-\"");
+    QTest::newRow("not ASCII") << QStringLiteral("gr\u00fcn")
+                               << QStringLiteral("it holds \"\u00fc\"; labels take only "
+                                                 "a-z, 0-9 and \"-\"");
     QTest::newRow("hyphen first") << "-a"
                                   << "the label \"-a\" begins or ends with \"-\"";
     QTest::newRow("a port name") << "port-123.x"
                                  << "a name beginning \"port-\" and three digits is kept for ports";
-    QTest::newRow("port only in the first label") << "x.port-123" << "";
+    QTest::newRow("port only in the first label") << "x.port-123"
+                                                  << "";
     QTest::newRow("an address") << "1.22.333.0"
                                 << "it is shaped like an IPv4 address";
-    QTest::newRow("four numbers of four digits") << "1000.2.3.4" << "";
+    QTest::newRow("four numbers of four digits") << "1000.2.3.4"
+                                                 << "";
 }
 
 void tst_NetworkAdvice::stationName()
