@@ -6,6 +6,7 @@
 #include "common/Identity.h"
 
 #include <QFileDevice>
+#include <QStringDecoder>
 #include <QTextStream>
 
 namespace {
@@ -30,6 +31,19 @@ CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir)
 CliApp::~CliApp() = default;
 
 int CliApp::run(const QStringList &arguments) { return finish(dispatch(arguments)); }
+
+int CliApp::runEncoded(const QList<QByteArray> &arguments)
+{
+    QStringList decoded;
+    for (const QByteArray &argument : arguments) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        decoded << utf8(argument);
+        if (utf8.hasError())
+            return finish(m_session.usage(
+                QStringLiteral("argument %1 is not UTF-8 text: %2").arg(decoded.size()).arg(decoded.constLast())));
+    }
+    return run(decoded);
+}
 
 int CliApp::dispatch(const QStringList &arguments)
 {

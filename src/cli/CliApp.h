@@ -3,6 +3,8 @@
 #include "CliSession.h"
 #include "Command.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 class QTextStream;
@@ -17,6 +19,9 @@ public:
     ~CliApp();
 
     int run(const QStringList &arguments);
+    // The arguments as the system passed them: each must be UTF-8 text, else it
+    // is refused rather than stored with replacement characters.
+    int runEncoded(const QList<QByteArray> &arguments);
 
 private:
     int dispatch(const QStringList &arguments);

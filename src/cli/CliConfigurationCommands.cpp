@@ -75,8 +75,8 @@ public:
             QStringLiteral("show"),
             QStringLiteral(
                 "Print the parameters of a configuration as ELEMENT=VALUE lines in document order, lists as\n"
-                "their index. In a value a backslash, a blank and the control characters are written as\n"
-                "\\\\, \\s, \\t, \\n, \\r or \\xHH, so each line stays one word that set reads back:\n"
+                "their index. In a value a backslash, a blank, the control characters, *, ? and [ are\n"
+                "written as \\\\, \\s, \\t, \\n, \\r or \\xHH, so each line stays one word that set reads back:\n"
                 "talvero-cli set NAME $(talvero-cli show NAME) works.\n"
                 "--json: one object with the element names as keys and the values as texts, unescaped."),
             {configurationName}, Completion::Configurations)

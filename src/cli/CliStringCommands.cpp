@@ -43,7 +43,7 @@ protected:
         if (parser.isSet(m_json)) {
             QJsonArray texts;
             for (int index = 0; index < table.count(); ++index)
-                texts.append(table[index]);
+                texts.append(CliText::withValidUnicode(table[index])); // every JSON reader takes it
             session.out() << QJsonDocument(texts).toJson(QJsonDocument::Indented);
             return Cli::Success;
         }

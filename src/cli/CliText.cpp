@@ -3,8 +3,8 @@
 namespace CliText {
 namespace {
 
-// A value on one shell word escapes its blanks and control characters too; a
-// tabular text keeps them.
+// A value on one shell word escapes its blanks and what a shell would expand
+// as a pattern too; a tabular text keeps them.
 enum class Escape { Tabular, Word };
 
 // The escapes written and read back: a backslash and a letter for the character.
@@ -26,6 +26,8 @@ const NamedEscape *escapeOf(QChar c, char16_t NamedEscape::*field)
 
 bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
+bool isPatternCharacter(QChar c) { return c == u'*' || c == u'?' || c == u'['; }
+
 QString escaped(const QString &value, Escape what)
 {
     QString escaped;
@@ -34,7 +36,7 @@ QString escaped(const QString &value, Escape what)
         const NamedEscape *named = escapeOf(c, &NamedEscape::character);
         if (named && (what == Escape::Word || c != u' '))
             escaped += u'\\' + QChar(named->letter);
-        else if (what == Escape::Word && isControl(c))
+        else if (isControl(c) || (what == Escape::Word && isPatternCharacter(c)))
             escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
         else
             escaped += c;
@@ -47,6 +49,19 @@ QString escaped(const QString &value, Escape what)
 QString escapeValue(const QString &value) { return escaped(value, Escape::Word); }
 
 QString escapeTabular(const QString &text) { return escaped(text, Escape::Tabular); }
+
+QString withValidUnicode(const QString &text)
+{
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid[i];
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
 
 std::optional<QString> unescapeValue(const QString &text)
 {

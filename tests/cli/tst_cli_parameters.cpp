@@ -19,6 +19,7 @@ private slots:
     void helpOfTheToolAndEachCommand();
     void usageErrors_data();
     void usageErrors();
+    void argumentNotUtf8();
     void globalOptionsAnywhere_data();
     void globalOptionsAnywhere();
     void versionAndCompletion();
@@ -222,6 +223,25 @@ void tst_CliParameters::usageErrors()
     QVERIFY(run.err.contains("talvero-cli --help"));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!app.exists(parGen));
+}
+
+void tst_CliParameters::argumentNotUtf8()
+{
+#ifdef Q_OS_UNIX
+    // Only a shell hands a program bytes that are no text.
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run =
+        runProgram(QStringLiteral("/bin/sh"),
+                   {"-c", "exec \"$0\" --app-dir \"$1\" set \"Plant A\" \"$(printf 'PROFINET_NAME_STA=a\\377b')\"",
+                    cliProgram(), app.path()},
+                   QProcessEnvironment::systemEnvironment());
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.startsWith("talvero-cli: argument 5 is not UTF-8 text: PROFINET_NAME_STA=a"), qPrintable(run.err));
+    QVERIFY(!app.exists(parGen));
+#else
+    QSKIP("arguments reach a Windows program as UTF-16");
+#endif
 }
 
 void tst_CliParameters::missingApplicationFolder_data()
@@ -438,6 +458,8 @@ void tst_CliParameters::showOutputSetsItBack_data()
     QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
     QTest::newRow("printable ASCII") << "~!#$%&()+,-./:;<>@^_`{|}"
                                      << "~!#$%&()+,-./:;<>@^_`{|}";
+    QTest::newRow("what a shell expands") << "a*b?c[d]"
+                                          << "a\\x2Ab\\x3Fc\\x5Bd]";
 }
 
 void tst_CliParameters::showOutputSetsItBack()
