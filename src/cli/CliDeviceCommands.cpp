@@ -88,11 +88,6 @@ public:
     }
 
 protected:
-    int checkUsage(CliSession &session, const QCommandLineParser &parser) const override
-    {
-        return parser.isSet(m_ip) ? Cli::Success : session.usage(QStringLiteral("update needs --ip ADDRESS"));
-    }
-
     int runOn(CliSession &session, const QCommandLineParser &parser,
               const ConfigurationPaths &configuration) const override
     {

@@ -103,6 +103,11 @@ int Command::execute(CliSession &session, const QStringList &arguments) const
         return session.usage(QStringLiteral("usage: talvero-cli [--app-dir DIR] %1").arg(synopsis()));
     if (needsApplicationFolder() && !session.openApplicationFolder())
         return Cli::Failed;
+    for (const CommandOption &option : m_options) {
+        if (option.presence == CommandOption::Presence::Required && !parser.isSet(option.option))
+            return session.usage(
+                QStringLiteral("%1 needs %2 %3").arg(m_name, option.longName(), option.option.valueName()));
+    }
     return run(session, parser);
 }
 

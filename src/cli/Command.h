@@ -54,7 +54,8 @@ public:
     QString synopsis() const;
 
     // Parses the command's own arguments, answers --help, checks the number of
-    // operands, opens the application folder when the command needs it, and runs.
+    // operands, opens the application folder when the command needs it, checks
+    // that the required options are given, and runs.
     int execute(CliSession &session, const QStringList &arguments) const;
 
 protected:
