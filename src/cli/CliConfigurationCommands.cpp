@@ -1,9 +1,11 @@
-#include "CliApp.h"
+// Configurations and their parameters, one at a time.
+#include "CliOptions.h"
 #include "CliText.h"
+#include "Commands.h"
+#include "ConfigurationCommand.h"
 
-#include "common/XmlValues.h"
 #include "context/AppContext.h"
-#include "params/ParGenDocument.h"
+#include "params/ParGenAssignment.h"
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
@@ -13,127 +15,164 @@
 
 namespace {
 
-// The entries of a list as a user may write them.
-QString choices(const QStringList &entries)
+const Operand configurationName{QStringLiteral("NAME")};
+
+class NewCommand : public Command
 {
-    return QStringLiteral("%1 or 0 to %2").arg(entries.join(QLatin1String(", "))).arg(entries.size() - 1);
-}
+public:
+    NewCommand()
+        : Command(QStringLiteral("new"),
+                  QStringLiteral("Create the configuration NAME (a folder under PROJECTS with its bin folder)."),
+                  {configurationName}, Completion::None)
+    { }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        const QString name = parser.positionalArguments().constFirst();
+        AppContext &context = session.context();
+        // The configurator creates its folders when it starts.
+        if (const Result<void> made = context.createAppFolders(); !made)
+            return session.fail(made.error());
+        const Configurations::Creation creation = Configurations::create(context.projectsDir(), name);
+        if (creation.result != Configurations::CreateResult::Created)
+            return session.fail(Configurations::refusalText(creation, context.strings()));
+        session.out() << CliSession::shown(context.configurationPaths(name).folder()) << '\n';
+        return Cli::Success;
+    }
+};
+
+class ListCommand : public Command
+{
+public:
+    ListCommand()
+        : Command(QStringLiteral("list"),
+                  QStringLiteral("List the configurations, one per line.\n"
+                                 "--json: one JSON array of the names."),
+                  {}, Completion::None)
+    {
+        addOption(CliOptions::json);
+    }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        const QStringList names = Configurations::Load_Existing_Configuration(session.context().projectsDir());
+        if (parser.isSet(CliOptions::json)) {
+            session.printJson(QJsonArray::fromStringList(names));
+            return Cli::Success;
+        }
+        for (const QString &name : names)
+            session.out() << name << '\n';
+        return Cli::Success;
+    }
+};
+
+class ShowCommand : public SingleConfigurationCommand
+{
+public:
+    ShowCommand()
+        : SingleConfigurationCommand(
+            QStringLiteral("show"),
+            QStringLiteral(
+                "Print the parameters of a configuration as ELEMENT=VALUE lines in document order, lists as\n"
+                "their index. In a value a backslash, a blank, the control characters, *, ? and [ are\n"
+                "written as \\\\, \\s, \\t, \\n, \\r or \\xHH, so each line stays one word that set reads back:\n"
+                "talvero-cli set NAME $(talvero-cli show NAME) works.\n"
+                "--json: one object with the element names as keys and the values as texts, unescaped."),
+            {configurationName}, Completion::Configurations)
+    {
+        addOption(CliOptions::json);
+    }
+
+protected:
+    int runOn(CliSession &session, const QCommandLineParser &parser,
+              const ConfigurationPaths &configuration) const override
+    {
+        const std::optional<ParGenDocument::Loaded> loaded = load(session, configuration);
+        if (!loaded)
+            return Cli::Failed;
+        if (parser.isSet(CliOptions::json)) {
+            QJsonObject object;
+            for (const ParGenDocument::Element &element : ParGenDocument::elements())
+                object.insert(element.name, ParGenDocument::text(loaded->values, element));
+            session.printJson(object);
+            return Cli::Success;
+        }
+        for (const ParGenDocument::Element &element : ParGenDocument::elements())
+            session.out() << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded->values, element))
+                          << '\n';
+        return Cli::Success;
+    }
+};
+
+class SetCommand : public SingleConfigurationCommand
+{
+public:
+    SetCommand()
+        : SingleConfigurationCommand(
+            QStringLiteral("set"),
+            QStringLiteral("Change parameters of a configuration; ParGen.xml is written only when all checks pass.\n"
+                           "A list takes its index or the text of an entry, a flag 1 or 0, PROFINET_PORT only 34964.\n"
+                           "A value takes the escapes that show writes."),
+            {configurationName, {QStringLiteral("ELEMENT=VALUE"), Operand::Count::OneOrMore}},
+            Completion::Configurations)
+    { }
+
+protected:
+    int checkUsage(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        for (const QString &assignment : assignments(parser)) {
+            if (!assignment.contains(u'='))
+                return session.usage(QStringLiteral("%1 is no ELEMENT=VALUE assignment").arg(assignment));
+        }
+        return Cli::Success;
+    }
+
+    int runOn(CliSession &session, const QCommandLineParser &parser,
+              const ConfigurationPaths &configuration) const override
+    {
+        const std::optional<ParGenDocument::Loaded> loaded = load(session, configuration);
+        if (!loaded)
+            return Cli::Failed;
+        ParGenValues values = loaded->values;
+        for (const QString &assignment : assignments(parser)) {
+            if (const int status = apply(session, values, assignment); status != Cli::Success)
+                return status;
+        }
+        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
+            return session.fail(session.context().text(*failure));
+        const Result<void> written = ParGenDocument::save(configuration.parGen(), values);
+        if (!written)
+            return session.fail(written.error());
+        session.out() << CliSession::shown(configuration.parGen()) << '\n';
+        return Cli::Success;
+    }
+
+private:
+    static QStringList assignments(const QCommandLineParser &parser) { return parser.positionalArguments().mid(1); }
+
+    static int apply(CliSession &session, ParGenValues &values, const QString &assignment)
+    {
+        const qsizetype equals = assignment.indexOf(u'=');
+        const QString name = assignment.left(equals);
+        const std::optional<QString> value = CliText::unescapeValue(assignment.mid(equals + 1));
+        if (!value)
+            return session.fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, "
+                                               "\\t, \\n, \\r, \\xHH.")
+                                    .arg(name, assignment.mid(equals + 1)));
+        if (const Result<void> applied = ParGenAssignment::apply(values, name, *value); !applied)
+            return session.fail(applied.error());
+        return Cli::Success;
+    }
+};
 
 } // namespace
 
-int CliApp::cmdNew(QCommandLineParser &parser)
+void addConfigurationCommands(CommandTable &table)
 {
-    const QString name = parser.positionalArguments().constFirst();
-    // The configurator creates its folders when it starts.
-    if (const Result<void> made = m_context->createAppFolders(); !made)
-        return fail(made.error());
-    const Configurations::Creation creation = Configurations::create(m_context->projectsDir(), name);
-    if (creation.result != Configurations::CreateResult::Created)
-        return fail(creationRefusal(creation));
-    m_out << shown(m_context->projectDirOf(name)) << '\n';
-    return Success;
-}
-
-QString CliApp::creationRefusal(const Configurations::Creation &creation) const
-{
-    const QString text = m_context->text(Configurations::refusalMessage(creation.result));
-    return creation.systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, creation.systemReason);
-}
-
-int CliApp::cmdList(QCommandLineParser &parser)
-{
-    const QStringList names = Configurations::Load_Existing_Configuration(m_context->projectsDir());
-    if (parser.isSet(QStringLiteral("json"))) {
-        printJson(QJsonArray::fromStringList(names));
-        return Success;
-    }
-    for (const QString &name : names)
-        m_out << name << '\n';
-    return Success;
-}
-
-int CliApp::cmdShow(QCommandLineParser &parser)
-{
-    if (!openConfiguration(parser.positionalArguments().constFirst()))
-        return Failed;
-    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
-    if (!loaded)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonObject object;
-        for (const ParGenDocument::Element &element : ParGenDocument::elements())
-            object.insert(element.name, ParGenDocument::text(loaded->values, element));
-        printJson(object);
-        return Success;
-    }
-    for (const ParGenDocument::Element &element : ParGenDocument::elements())
-        m_out << element.name << '=' << CliText::escapeValue(ParGenDocument::text(loaded->values, element)) << '\n';
-    return Success;
-}
-
-int CliApp::cmdSet(QCommandLineParser &parser)
-{
-    QStringList arguments = parser.positionalArguments();
-    const QString name = arguments.takeFirst();
-    for (const QString &assignment : std::as_const(arguments)) {
-        if (!assignment.contains(u'='))
-            return usage(QStringLiteral("%1 is no ELEMENT=VALUE assignment").arg(assignment));
-    }
-    if (!openConfiguration(name))
-        return Failed;
-
-    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
-    if (!loaded)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
-    ParGenValues values = loaded->values;
-    for (const QString &assignment : std::as_const(arguments)) {
-        if (const int status = applyAssignment(values, assignment); status != Success)
-            return status;
-    }
-
-    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
-        return fail(m_context->text(*failure));
-    const Result<void> written = ParGenDocument::save(m_context->parGenPath(), values);
-    if (!written)
-        return fail(written.error());
-    m_out << shown(m_context->parGenPath()) << '\n';
-    return Success;
-}
-
-int CliApp::applyAssignment(ParGenValues &values, const QString &assignment)
-{
-    const qsizetype equals = assignment.indexOf(u'=');
-    const QString name = assignment.left(equals);
-    const std::optional<QString> value = CliText::unescapeValue(assignment.mid(equals + 1));
-    if (!value)
-        return fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, \\t, \\n, "
-                                   "\\r, \\xHH.")
-                        .arg(name, assignment.mid(equals + 1)));
-    if (const Result<void> applied = applyValue(values, name, *value); !applied)
-        return fail(applied.error());
-    return Success;
-}
-
-Result<void> CliApp::applyValue(ParGenValues &values, const QString &name, const QString &value)
-{
-    const auto refuse = [](const QString &reason) { return Result<void>::failure(reason); };
-    const ParGenDocument::Element *element = ParGenDocument::findElement(name);
-    if (!element)
-        return refuse(QStringLiteral("%1 is no element of the parameter document.").arg(name));
-    if (!isXmlText(value))
-        return refuse(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
-    const bool fixed = std::holds_alternative<std::monostate>(element->field);
-    // The port is written back as show prints it; it is no setting.
-    if (fixed && value == ParGenDocument::fixedPort)
-        return Result<void>::success();
-    if (fixed)
-        return refuse(QStringLiteral("%1 cannot be set: it is always %2.").arg(name, ParGenDocument::fixedPort));
-    const std::optional<QString> stored = ParGenDocument::storedText(*element, value);
-    if (stored) {
-        ParGenDocument::setText(values, *element, *stored);
-        return Result<void>::success();
-    }
-    if (element->list)
-        return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes %3.").arg(name, value, choices(*element->list)));
-    return refuse(QStringLiteral("%1 cannot hold \"%2\": it takes 1 or 0.").arg(name, value));
+    table.push_back(std::make_unique<NewCommand>());
+    table.push_back(std::make_unique<ListCommand>());
+    table.push_back(std::make_unique<ShowCommand>());
+    table.push_back(std::make_unique<SetCommand>());
 }

@@ -1,4 +1,7 @@
-#include "CliApp.h"
+// The network: the version check and the device update.
+#include "CliOptions.h"
+#include "Commands.h"
+#include "ConfigurationCommand.h"
 
 #include "context/AppContext.h"
 #include "image/BankFile.h"
@@ -15,96 +18,153 @@
 #include <QJsonObject>
 #include <QTextStream>
 
-int CliApp::cmdCheckVersion(QCommandLineParser &parser)
+namespace {
+
+class CheckVersionCommand : public Command
 {
-    VersionCheck::Server server;
-    if (parser.isSet(QStringLiteral("server"))) {
-        const QString address = parser.value(QStringLiteral("server"));
-        const std::optional<VersionCheck::Server> given = VersionCheck::serverAt(address);
-        if (!given)
-            return usage(
-                QStringLiteral("--server takes a base address such as http://127.0.0.1:8080, not %1").arg(address));
-        server = *given;
+public:
+    CheckVersionCommand()
+        : Command(
+            QStringLiteral("check-version"),
+            QStringLiteral("Ask the update server whether a newer version exists and print the verdict. An explicit\n"
+                           "request: the configurator's two internet settings are not consulted. Exit 0 when the\n"
+                           "server answered, 1 when it could not be asked (the reason on standard error).\n"
+                           "--json: {\"newer\": true|false, \"message\", \"downloadPage\" (null unless newer)}."),
+            {}, Completion::None)
+    {
+        addOption(m_server);
+        addOption(CliOptions::json);
     }
-    // Unlike the window, a pipeline must tell "no newer version" from "could not ask".
-    const Result<bool> answer = VersionCheck::ask(server);
-    if (!answer)
-        return fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.error()));
-    const bool newer = *answer;
-    const QString message = m_context->text(newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
-    const QString page = WebEndpoints::downloadPage().toString();
-    if (parser.isSet(QStringLiteral("json"))) {
-        printJson(QJsonObject{{QStringLiteral("newer"), newer},
-                              {QStringLiteral("message"), message},
-                              {QStringLiteral("downloadPage"), newer ? QJsonValue(page) : QJsonValue()}});
-        return Success;
-    }
-    m_out << message << '\n';
-    if (newer)
-        m_out << page << '\n';
-    return Success;
-}
 
-int CliApp::cmdUpdate(QCommandLineParser &parser)
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        VersionCheck::Server server;
+        if (parser.isSet(m_server)) {
+            const QString address = parser.value(m_server);
+            const std::optional<VersionCheck::Server> given = VersionCheck::serverAt(address);
+            if (!given)
+                return session.usage(
+                    QStringLiteral("--server takes a base address such as http://127.0.0.1:8080, not %1").arg(address));
+            server = *given;
+        }
+        // Unlike the window, a pipeline must tell "no newer version" from "could not ask".
+        const Result<bool> answer = VersionCheck::ask(server);
+        if (!answer)
+            return session.fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.error()));
+        const bool newer = *answer;
+        const QString message = session.context().text(newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
+        const QString page = WebEndpoints::downloadPage().toString();
+        if (parser.isSet(CliOptions::json)) {
+            session.printJson(QJsonObject{{QStringLiteral("newer"), newer},
+                                          {QStringLiteral("message"), message},
+                                          {QStringLiteral("downloadPage"), newer ? QJsonValue(page) : QJsonValue()}});
+            return Cli::Success;
+        }
+        session.out() << message << '\n';
+        if (newer)
+            session.out() << page << '\n';
+        return Cli::Success;
+    }
+
+private:
+    const QCommandLineOption m_server =
+        makeOption("server", "Base address of the update server (scheme, host, port).", "URL");
+};
+
+class UpdateDeviceCommand : public SingleConfigurationCommand
 {
-    if (!parser.isSet(QStringLiteral("ip")))
-        return usage(QStringLiteral("update needs --ip ADDRESS"));
-    const QString address = parser.value(QStringLiteral("ip"));
-    if (!openConfiguration(parser.positionalArguments().constFirst()))
-        return Failed;
-    // The address goes into the updater's command line, so nothing but a plain
-    // dotted address may: no blanks or quotes that would split it differently.
-    if (!numericIpv4(address))
-        return fail(m_context->text(Str::CheckIpAddress));
-
-    if (const Result<void> saved = buildAndSaveBankFile(m_context->parGenPath(), m_context->bankPath()); !saved)
-        return fail(saved.error()); // names the file at fault
-    if (!parser.isSet(QStringLiteral("skip-ping")) && !pingFinds(address))
-        return Failed;
-
-    const UpdateCommand::Options options{
-        !parser.isSet(QStringLiteral("no-firmware")), !parser.isSet(QStringLiteral("no-read-firmware")),
-        !parser.isSet(QStringLiteral("no-project")), !parser.isSet(QStringLiteral("no-read-project"))};
-    const QString program = UpdateCommand::program(m_context->appDir());
-    const ProgramParameters parameters =
-        UpdateCommand::parameters(address, options, m_context->masterDir(), m_context->bankPath());
-    if (parser.isSet(QStringLiteral("dry-run"))) {
-        m_out << program << '\n' << parameters.text() << '\n';
-        return Success;
+public:
+    UpdateDeviceCommand()
+        : SingleConfigurationCommand(
+            QStringLiteral("update"),
+            QStringLiteral("Build bank.bin, ping the device and start the device updater, waiting for its end."),
+            {{QStringLiteral("NAME")}}, Completion::Configurations)
+    {
+        addOption(m_ip, CommandOption::Presence::Required);
+        for (const QCommandLineOption *option :
+             {&m_noFirmware, &m_noReadFirmware, &m_noProject, &m_noReadProject, &m_skipPing, &m_dryRun})
+            addOption(*option);
     }
-    return startUpdater(program, parameters);
-}
 
-bool CliApp::pingFinds(const QString &address)
+protected:
+    int runOn(CliSession &session, const QCommandLineParser &parser,
+              const ConfigurationPaths &configuration) const override
+    {
+        const QString address = parser.value(m_ip);
+        AppContext &context = session.context();
+        // The address goes into the updater's command line, so nothing but a plain
+        // dotted address may: no blanks or quotes that would split it differently.
+        if (!numericIpv4(address))
+            return session.fail(context.text(Str::CheckIpAddress));
+
+        if (const Result<void> saved = buildAndSaveBankFile(configuration.parGen(), configuration.bank()); !saved)
+            return session.fail(saved.error()); // names the file at fault
+        if (!parser.isSet(m_skipPing) && !pingFinds(session, address))
+            return Cli::Failed;
+
+        const UpdateCommand::Options options{!parser.isSet(m_noFirmware), !parser.isSet(m_noReadFirmware),
+                                             !parser.isSet(m_noProject), !parser.isSet(m_noReadProject)};
+        const QString program = UpdateCommand::program(context.appDir());
+        const ProgramParameters parameters =
+            UpdateCommand::parameters(address, options, context.masterDir(), configuration.bank());
+        if (parser.isSet(m_dryRun)) {
+            session.out() << program << '\n' << parameters.text() << '\n';
+            return Cli::Success;
+        }
+        return startUpdater(session, program, parameters);
+    }
+
+private:
+    static bool pingFinds(CliSession &session, const QString &address)
+    {
+        const std::unique_ptr<EchoClient> client = createSystemEchoClient();
+        PingTest test(*client);
+        const PingTest::Outcome outcome = test.run(address);
+        const QString message = session.context().text(PingTest::messageOf(outcome).value_or(84));
+        if (outcome != PingTest::Outcome::Found) {
+            session.fail(message);
+            return false;
+        }
+        session.out() << message << '\n';
+        return true;
+    }
+
+    static int startUpdater(CliSession &session, const QString &program, const ProgramParameters &parameters)
+    {
+        // The updater shares our output: what we said so far comes first.
+        session.out().flush();
+        session.err().flush();
+        const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
+        const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
+        switch (outcome.result) {
+        case LaunchResult::Ended:
+            return Cli::Success;
+        case LaunchResult::NotStarted:
+            return session.fail(ProgramLauncher::notStartedMessage(program, outcome.error));
+        case LaunchResult::TimedOut:
+            break;
+        }
+        return session.fail(QStringLiteral("%1 is still running after %2 s; it goes on running.")
+                                .arg(program)
+                                .arg(ProgramLauncher::defaultWaitLimit / 1000));
+    }
+
+    const QCommandLineOption m_ip = makeOption("ip", "IPv4 address of the device.", "ADDRESS");
+    const QCommandLineOption m_noFirmware = makeOption("no-firmware", "Do not write the firmware.");
+    const QCommandLineOption m_noReadFirmware = makeOption("no-read-firmware", "Do not read the firmware back.");
+    const QCommandLineOption m_noProject = makeOption("no-project", "Do not write the configuration image.");
+    const QCommandLineOption m_noReadProject =
+        makeOption("no-read-project", "Do not read the configuration image back.");
+    const QCommandLineOption m_skipPing = makeOption("skip-ping", "Start without pinging the device first.");
+    const QCommandLineOption m_dryRun =
+        makeOption("dry-run", "Print the program and its parameters instead of starting it.");
+};
+
+} // namespace
+
+void addDeviceCommands(CommandTable &table)
 {
-    const std::unique_ptr<EchoClient> client = createSystemEchoClient();
-    PingTest test(*client);
-    const PingTest::Outcome outcome = test.run(address);
-    const QString message = m_context->text(PingTest::messageOf(outcome).value_or(84));
-    if (outcome != PingTest::Outcome::Found) {
-        fail(message);
-        return false;
-    }
-    m_out << message << '\n';
-    return true;
-}
-
-int CliApp::startUpdater(const QString &program, const ProgramParameters &parameters)
-{
-    // The updater shares our output: what we said so far comes first.
-    m_out.flush();
-    m_err.flush();
-    const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
-    const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
-    switch (outcome.result) {
-    case LaunchResult::Ended:
-        return Success;
-    case LaunchResult::NotStarted:
-        return fail(ProgramLauncher::notStartedMessage(program, outcome.error));
-    case LaunchResult::TimedOut:
-        break;
-    }
-    return fail(QStringLiteral("%1 is still running after %2 s; it goes on running.")
-                    .arg(program)
-                    .arg(ProgramLauncher::defaultWaitLimit / 1000));
+    table.push_back(std::make_unique<CheckVersionCommand>());
+    table.push_back(std::make_unique<UpdateDeviceCommand>());
 }

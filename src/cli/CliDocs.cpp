@@ -1,201 +1,94 @@
-// --help, the manual page and the shell completion, all made from the command
-// table, so that none of them can drift from what the tool accepts.
-#include "CliApp.h"
-
-#include "common/Identity.h"
+// The commands that describe the tool.
+#include "CommandDocs.h"
+#include "Commands.h"
 
 #include <QCommandLineParser>
-#include <QSet>
-#include <QTextStream>
 
 namespace {
 
-const QString toolSynopsis = QStringLiteral("talvero-cli [--app-dir DIR] COMMAND [ARGS]");
-const QString toolDescription =
-    QStringLiteral("The configurator's workflow without a window, on the same application folder and through the\n"
-                   "same code. DIR is the application folder (default: $TALVERO_APP_DIR when it is set, else the\n"
-                   "configurator's own: the program's folder for a portable copy, the user's data folder for an\n"
-                   "installed one); --app-dir may stand before or after the command.\n"
-                   "Data goes to standard output, messages to standard error.");
-const QString exitStatus =
-    QStringLiteral("0 done (check: no warning), 1 refused, failed, a warning found or standard output\n"
-                   "not written, 2 wrong usage.");
-
-QString optionSynopsis(const QCommandLineOption &option)
+// A command that describes every command of the table; it needs no application folder.
+class DocumentationCommand : public Command
 {
-    QStringList names;
-    for (const QString &name : option.names())
-        names << (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
-    const QString value = option.valueName().isEmpty() ? QString() : u' ' + option.valueName();
-    return names.join(QLatin1String(", ")) + value;
-}
+public:
+    DocumentationCommand(const CommandTable &table, QString name, QString description, QList<Operand> operands,
+                         Completion completion)
+        : Command(std::move(name), std::move(description), std::move(operands), completion)
+        , m_table(table)
+    { }
 
-const QCommandLineOption &helpOption()
-{
-    static const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                         QStringLiteral("Show this help."));
-    return help;
-}
+protected:
+    bool needsApplicationFolder() const override { return false; }
+    const CommandTable &table() const { return m_table; }
 
-// Text for roff: no escape, hyphen or control line of roff's own.
-QString roff(const QString &text)
+private:
+    const CommandTable &m_table;
+};
+
+class HelpCommand : public DocumentationCommand
 {
-    QString escaped = text;
-    escaped.replace(u'\\', QLatin1String("\\e")).replace(u'-', QLatin1String("\\-"));
-    // The lines of a description are filled again, except where one starts a list
-    // of output fields or a command line.
-    QString filled;
-    for (QString line : escaped.split(u'\n')) {
-        if (line.startsWith(u'.') || line.startsWith(u'\''))
-            line.prepend(QLatin1String("\\&"));
-        if (!filled.isEmpty())
-            filled += line.startsWith(QLatin1String("\\-\\-json")) || line.startsWith(QLatin1String("talvero"))
-                ? QLatin1String("\n.br\n")
-                : QLatin1String("\n");
-        filled += line;
+public:
+    explicit HelpCommand(const CommandTable &table)
+        : DocumentationCommand(table, QStringLiteral("help"),
+                               QStringLiteral("Describe the tool, or one command as COMMAND --help does."),
+                               {{QStringLiteral("COMMAND"), Operand::Count::Optional}}, Completion::Commands)
+    { }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        if (parser.positionalArguments().isEmpty()) {
+            CommandDocs::printToolHelp(session.out(), table());
+            return Cli::Success;
+        }
+        const QString name = parser.positionalArguments().constFirst();
+        const Command *command = findCommand(table(), name);
+        if (!command)
+            return session.usage(QStringLiteral("unknown command %1").arg(name));
+        CommandDocs::printCommandHelp(session.out(), *command);
+        return Cli::Success;
     }
-    return filled;
-}
+};
 
-QString words(const QStringList &list) { return list.join(u' '); }
+class CompletionCommand : public DocumentationCommand
+{
+public:
+    explicit CompletionCommand(const CommandTable &table)
+        : DocumentationCommand(table, QStringLiteral("completion"),
+                               QStringLiteral("Print the completion script of a shell (bash)."),
+                               {{QStringLiteral("bash")}}, Completion::Shells)
+    { }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        if (parser.positionalArguments().constFirst() != QLatin1String("bash"))
+            return session.usage(QStringLiteral("completion knows bash only"));
+        CommandDocs::printBashCompletion(session.out(), table());
+        return Cli::Success;
+    }
+};
+
+class ManualCommand : public DocumentationCommand
+{
+public:
+    explicit ManualCommand(const CommandTable &table)
+        : DocumentationCommand(table, QStringLiteral("manual"),
+                               QStringLiteral("Print the manual page talvero-cli(1) as roff."), {}, Completion::None)
+    { }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &) const override
+    {
+        CommandDocs::printManual(session.out(), table());
+        return Cli::Success;
+    }
+};
 
 } // namespace
 
-void CliApp::printHelp()
+void addDocumentationCommands(CommandTable &table)
 {
-    m_out << "usage: " << toolSynopsis << "\n\n"
-          << toolDescription << "\n'talvero-cli COMMAND --help' (or -h, or 'help COMMAND') describes a command;\n"
-          << "--version prints the version.\nExit status: " << exitStatus << "\n\nCommands:\n";
-    for (const Command &command : commands())
-        m_out << "  " << command.synopsis << "\n      "
-              << QString(command.description).replace(u'\n', QLatin1String("\n      ")) << '\n';
-}
-
-void CliApp::printCommandHelp(const Command &command)
-{
-    m_out << "usage: talvero-cli [--app-dir DIR] " << command.synopsis << "\n\n"
-          << command.description << "\n\n"
-          << "Options:\n";
-    QList<QCommandLineOption> options{helpOption()};
-    options += command.options;
-    qsizetype width = 0;
-    for (const QCommandLineOption &option : options)
-        width = qMax(width, optionSynopsis(option).size());
-    for (const QCommandLineOption &option : options)
-        m_out << "  " << optionSynopsis(option).leftJustified(width) << "  " << option.description() << '\n';
-}
-
-int CliApp::cmdHelp(QCommandLineParser &parser)
-{
-    if (parser.positionalArguments().isEmpty()) {
-        printHelp();
-        return Success;
-    }
-    const QString name = parser.positionalArguments().constFirst();
-    const std::optional<Command> command = findCommand(name);
-    if (!command)
-        return usage(QStringLiteral("unknown command %1").arg(name));
-    printCommandHelp(*command);
-    return Success;
-}
-
-int CliApp::cmdManual(QCommandLineParser &)
-{
-    m_out << ".TH TALVERO\\-CLI 1 \"\" \"talvero-cli " << Identity::softwareVersion << "\" \"User Commands\"\n"
-          << ".SH NAME\ntalvero\\-cli \\- the gateway configurator's workflow without a window\n"
-          << ".SH SYNOPSIS\n"
-          << roff(toolSynopsis) << "\n"
-          << ".SH DESCRIPTION\n"
-          << roff(toolDescription) << "\n"
-          << ".SH OPTIONS\n"
-          << ".TP\n\\-\\-app\\-dir DIR\nThe application folder.\n"
-          << ".TP\n\\-h, \\-\\-help\nDescribe the tool, or the command it follows.\n"
-          << ".TP\n\\-\\-version\nPrint the program name and version.\n"
-          << ".SH COMMANDS\n";
-    for (const Command &command : commands()) {
-        m_out << ".TP\n.B " << roff(command.synopsis) << '\n' << roff(command.description) << '\n';
-        for (const QCommandLineOption &option : command.options)
-            m_out << ".RS\n.TP\n" << roff(optionSynopsis(option)) << '\n' << roff(option.description()) << "\n.RE\n";
-    }
-    m_out << ".SH ENVIRONMENT\n.TP\nTALVERO_APP_DIR\nThe application folder when no \\-\\-app\\-dir is given.\n"
-          << ".SH EXIT STATUS\n"
-          << roff(exitStatus) << '\n';
-    return Success;
-}
-
-int CliApp::cmdCompletion(QCommandLineParser &parser)
-{
-    if (parser.positionalArguments().constFirst() != QLatin1String("bash"))
-        return usage(QStringLiteral("completion knows bash only"));
-    const QList<Command> table = commands();
-    QStringList names;
-    QSet<QString> fileOptions;
-    QSet<QString> folderOptions;
-    QSet<QString> valueOptions;
-    for (const Command &command : table) {
-        names << command.name;
-        for (const QCommandLineOption &option : command.options) {
-            const QString name = QStringLiteral("--") + option.names().constLast();
-            if (option.valueName() == QLatin1String("FILE"))
-                fileOptions << name;
-            else if (option.valueName() == QLatin1String("DIR"))
-                folderOptions << name;
-            else if (!option.valueName().isEmpty())
-                valueOptions << name;
-        }
-    }
-    const auto alternatives = [](const QSet<QString> &set) {
-        QStringList list(set.begin(), set.end());
-        list.sort();
-        return list.isEmpty() ? QStringLiteral("--app-dir-none") : list.join(u'|');
-    };
-
-    m_out << "# bash completion of talvero-cli; made by 'talvero-cli completion bash'.\n"
-          << "_talvero_cli()\n{\n"
-          << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-          << "    local i command= appdir=()\n"
-          << "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
-          << "        case ${COMP_WORDS[i]} in\n"
-          << "            --app-dir) appdir=(--app-dir \"${COMP_WORDS[i+1]}\"); ((i++)) ;;\n"
-          << "            --app-dir=*) appdir=(\"${COMP_WORDS[i]}\") ;;\n"
-          << "            -*) ;;\n"
-          << "            *) [[ -z $command ]] && command=${COMP_WORDS[i]} ;;\n"
-          << "        esac\n    done\n"
-          << "    case $prev in\n"
-          << "        --app-dir|" << alternatives(folderOptions)
-          << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
-          << "        " << alternatives(fileOptions) << ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-          << "        " << alternatives(valueOptions) << ") COMPREPLY=(); return ;;\n"
-          << "    esac\n"
-          << "    if [[ -z $command ]]; then\n"
-          << "        COMPREPLY=($(compgen -W \"--app-dir --help --version " << words(names) << "\" -- \"$cur\"))\n"
-          << "        return\n    fi\n"
-          << "    local options= operands=\n"
-          << "    case $command in\n";
-    static const char *const operandNames[] = {"none", "configurations", "files", "commands", "shells"};
-    for (const Command &command : table) {
-        QStringList options{QStringLiteral("--help"), QStringLiteral("--app-dir")};
-        for (const QCommandLineOption &option : command.options)
-            options << QStringLiteral("--") + option.names().constLast();
-        m_out << "        " << command.name << ") options=\"" << words(options)
-              << "\" operands=" << operandNames[static_cast<int>(command.operands)] << " ;;\n";
-    }
-    m_out << "        *) return ;;\n    esac\n"
-          << "    if [[ $cur == -* ]]; then\n"
-          << "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
-          << "        return\n    fi\n"
-          << "    COMPREPLY=()\n"
-          << "    case $operands in\n"
-          << "        configurations)\n"
-          << "            local name typed=${cur//\\\\/}\n"
-          << "            typed=${typed#[\\\"\\']}\n"
-          << "            while IFS= read -r name; do\n"
-          << "                [[ $name == \"$typed\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$name\")\")\n"
-          << "            done < <(\"${COMP_WORDS[0]}\" \"${appdir[@]}\" list 2>/dev/null) ;;\n"
-          << "        files) COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n"
-          << "        commands) COMPREPLY=($(compgen -W \"" << words(names) << "\" -- \"$cur\")) ;;\n"
-          << "        shells) COMPREPLY=($(compgen -W \"bash\" -- \"$cur\")) ;;\n"
-          << "    esac\n}\n"
-          << "complete -F _talvero_cli talvero-cli\n";
-    return Success;
+    table.push_back(std::make_unique<HelpCommand>(table));
+    table.push_back(std::make_unique<CompletionCommand>(table));
+    table.push_back(std::make_unique<ManualCommand>(table));
 }

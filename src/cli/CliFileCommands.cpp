@@ -1,28 +1,28 @@
-#include "CliApp.h"
+// The files made from the parameters: the configuration image and the GSDML file.
+#include "CliOptions.h"
+#include "Commands.h"
+#include "ConfigurationCommand.h"
 
-#include "common/BoundedRead.h"
 #include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "image/BankFile.h"
 #include "image/BankImage.h"
-#include "params/ParGenDocument.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTextStream>
 
-#include <cstdio>
-
 namespace {
 
 // Far more than an image; a larger input is not read at all.
 constexpr qint64 maxInspectedSize = 1024 * 1024;
+
+const Operand configurationNames{QStringLiteral("NAME"), Operand::Count::OneOrMore};
 
 std::optional<QDate> dateOf(const QString &text)
 {
@@ -51,160 +51,200 @@ QJsonObject imageAsJson(const DecodedImage &image)
     };
 }
 
-} // namespace
-
-QString CliApp::inputName(const QString &path)
+class ImageCommand : public ConfigurationCommand
 {
-    return path == QLatin1String("-") ? QStringLiteral("standard input") : shown(path);
-}
-
-std::optional<QByteArray> CliApp::readInput(const QString &path, qint64 limit, const QString &tooLargeFor)
-{
-    QFile file;
-    if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
-            fail(QStringLiteral("standard input: %1").arg(file.errorString()));
-            return std::nullopt;
-        }
-    } else {
-        const QFileInfo info(path);
-        if (!info.exists() || info.isDir()) {
-            fail(shown(path) + (info.exists() ? QStringLiteral(": Is a folder") : QStringLiteral(": No such file")));
-            return std::nullopt;
-        }
-        file.setFileName(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            fail(QStringLiteral("%1: %2").arg(shown(path), file.errorString()));
-            return std::nullopt;
-        }
+public:
+    ImageCommand()
+        : ConfigurationCommand(
+            QStringLiteral("image"),
+            QStringLiteral("Build the configuration image of each configuration and write it to its bin/bank.bin\n"
+                           "(or FILE, for one configuration); print each path."),
+            {configurationNames}, Completion::Configurations)
+    {
+        addOption(CliOptions::all, CommandOption::Presence::InsteadOfOperands);
+        addOption(m_out);
     }
-    const Result<QByteArray> bytes = readBounded(file, limit);
-    if (!bytes) {
-        fail(QStringLiteral("%1: %2").arg(inputName(path), bytes.error()));
-        return std::nullopt;
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        const std::optional<QStringList> names = targets(session, parser);
+        if (!names)
+            return Cli::Usage;
+        if (parser.isSet(m_out) && names->size() != 1)
+            return session.usage(QStringLiteral("--out takes one configuration"));
+        const QString target = parser.value(m_out);
+        return forEach(*names, [&](const QString &name) { return imageOf(session, name, target); });
     }
-    if (bytes->size() > limit) {
-        fail(QStringLiteral("%1: more than %2 bytes, far too large for %3.")
-                 .arg(inputName(path))
-                 .arg(limit)
-                 .arg(tooLargeFor));
-        return std::nullopt;
+
+private:
+    static int imageOf(CliSession &session, const QString &name, const QString &target)
+    {
+        const std::optional<ConfigurationPaths> configuration = open(session, name);
+        if (!configuration)
+            return Cli::Failed;
+        const QString path = target.isEmpty() ? configuration->bank() : target;
+        const Result<QByteArray> image = Build_Image(configuration->parGen());
+        if (!image)
+            return session.fail(image.error()); // names ParGen.xml
+        const Result<void> written = Save_Bank_File(path, *image);
+        if (!written)
+            return session.fail(written.error());
+        session.out() << CliSession::shown(path) << '\n';
+        return Cli::Success;
     }
-    return *bytes;
-}
 
-int CliApp::cmdImage(QCommandLineParser &parser)
+    const QCommandLineOption m_out = makeOption("out", "Write the image to FILE instead.", "FILE");
+};
+
+class InspectCommand : public Command
 {
-    const std::optional<QStringList> names = targetConfigurations(parser);
-    if (!names)
-        return Usage;
-    const QString out = parser.value(QStringLiteral("out"));
-    if (parser.isSet(QStringLiteral("out")) && names->size() != 1)
-        return usage(QStringLiteral("--out takes one configuration"));
-    return forEachConfiguration(*names, [&](const QString &name) { return imageOf(name, out); });
-}
+public:
+    InspectCommand()
+        : Command(QStringLiteral("inspect"),
+                  QStringLiteral(
+                      "Print the fields of an image (- reads standard input) and whether its length and\n"
+                      "checksum are right; exit 1 when either is wrong.\n"
+                      "--json: {\"fields\": {FIELD: VALUE}, \"length\", \"lengthOk\", \"storedChecksum\" (null when\n"
+                      "the image is too short), \"computedChecksum\", \"checksumOk\"}."),
+                  {{QStringLiteral("FILE|-")}}, Completion::Files)
+    {
+        addOption(CliOptions::json);
+    }
 
-int CliApp::imageOf(const QString &name, const QString &target)
-{
-    if (!openConfiguration(name))
-        return Failed;
-    const QString path = target.isEmpty() ? m_context->bankPath() : target;
-    const Result<QByteArray> image = Build_Image(m_context->parGenPath());
-    if (!image)
-        return fail(image.error()); // names ParGen.xml
-    const Result<void> written = Save_Bank_File(path, *image);
-    if (!written)
-        return fail(written.error());
-    m_out << shown(path) << '\n';
-    return Success;
-}
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        const QString path = parser.positionalArguments().constFirst();
+        const std::optional<QByteArray> bytes =
+            session.readInput(path, maxInspectedSize, QStringLiteral("a configuration image"));
+        if (!bytes)
+            return Cli::Failed;
+        const DecodedImage image(*bytes);
+        if (parser.isSet(CliOptions::json))
+            session.printJson(imageAsJson(image));
+        else
+            printImage(session.out(), image);
+        if (image.lengthOk() && image.checksumOk())
+            return Cli::Success;
+        return session.fail(QStringLiteral("%1 is not a sound configuration image.").arg(CliSession::inputName(path)));
+    }
 
-int CliApp::cmdInspect(QCommandLineParser &parser)
-{
-    const QString path = parser.positionalArguments().constFirst();
-    const std::optional<QByteArray> bytes = readInput(path, maxInspectedSize, QStringLiteral("a configuration image"));
-    if (!bytes)
-        return Failed;
-    const DecodedImage image(*bytes);
-
-    if (parser.isSet(QStringLiteral("json"))) {
-        printJson(imageAsJson(image));
-    } else {
+private:
+    static void printImage(QTextStream &out, const DecodedImage &image)
+    {
         qsizetype nameWidth = 0;
         const QList<ImageFieldValue> fields = image.fields();
         for (const ImageFieldValue &field : fields)
             nameWidth = qMax(nameWidth, field.name.size());
         for (const ImageFieldValue &field : fields)
-            m_out << QStringLiteral("%1  %2  %3\n")
-                         .arg(field.offset, 4)
-                         .arg(field.name, -int(nameWidth))
-                         .arg(field.value);
+            out << QStringLiteral("%1  %2  %3\n")
+                       .arg(field.offset, 4)
+                       .arg(field.name, -int(nameWidth))
+                       .arg(field.value);
 
-        m_out << QStringLiteral("Length: %1 bytes (an image has %2): %3\n")
-                     .arg(image.length())
-                     .arg(BankImage::Size)
-                     .arg(verdict(image.lengthOk()));
+        out << QStringLiteral("Length: %1 bytes (an image has %2): %3\n")
+                   .arg(image.length())
+                   .arg(BankImage::Size)
+                   .arg(verdict(image.lengthOk()));
         const QString stored =
             image.storedChecksum() ? QString::number(*image.storedChecksum()) : QStringLiteral("none");
-        m_out << QStringLiteral("Checksum: stored %1, computed %2: %3\n")
-                     .arg(stored)
-                     .arg(image.computedChecksum())
-                     .arg(verdict(image.checksumOk()));
+        out << QStringLiteral("Checksum: stored %1, computed %2: %3\n")
+                   .arg(stored)
+                   .arg(image.computedChecksum())
+                   .arg(verdict(image.checksumOk()));
     }
-    if (image.lengthOk() && image.checksumOk())
-        return Success;
-    return fail(QStringLiteral("%1 is not a sound configuration image.").arg(inputName(path)));
-}
+};
 
-int CliApp::cmdGsdml(QCommandLineParser &parser)
+class GsdmlCommand : public ConfigurationCommand
 {
-    QDate date = QDate::currentDate();
-    if (parser.isSet(QStringLiteral("date"))) {
-        const std::optional<QDate> given = dateOf(parser.value(QStringLiteral("date")));
-        if (!given)
-            return usage(
-                QStringLiteral("--date takes a date as YYYYMMDD, not %1").arg(parser.value(QStringLiteral("date"))));
-        date = *given;
+public:
+    GsdmlCommand()
+        : ConfigurationCommand(
+            QStringLiteral("gsdml"),
+            QStringLiteral("Write the GSDML file of each configuration (default folder: the configuration's; --dir\n"
+                           "for one configuration only); print each path. A missing or malformed ParGen.xml gives\n"
+                           "the file the default lengths and name, which is said on standard error."),
+            {configurationNames}, Completion::Configurations)
+    {
+        addOption(CliOptions::all, CommandOption::Presence::InsteadOfOperands);
+        for (const QCommandLineOption *option : {&m_userPart, &m_dir, &m_date, &m_force, &m_strict})
+            addOption(*option);
     }
-    const std::optional<QStringList> names = targetConfigurations(parser);
-    if (!names)
-        return Usage;
-    // Every configuration's file has the same name: one folder holds one of them.
-    if (parser.isSet(QStringLiteral("dir")) && names->size() != 1)
-        return usage(QStringLiteral("--dir takes one configuration"));
-    const Result<QString> fileName = GsdmlFileName::build(parser.value(QStringLiteral("user-part")), date);
-    if (!fileName)
-        return fail(fileName.error());
-    return forEachConfiguration(*names, [&](const QString &name) { return gsdmlOf(name, *fileName, parser); });
-}
 
-int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLineParser &parser)
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        QDate date = QDate::currentDate();
+        if (parser.isSet(m_date)) {
+            const std::optional<QDate> given = dateOf(parser.value(m_date));
+            if (!given)
+                return session.usage(
+                    QStringLiteral("--date takes a date as YYYYMMDD, not %1").arg(parser.value(m_date)));
+            date = *given;
+        }
+        const std::optional<QStringList> names = targets(session, parser);
+        if (!names)
+            return Cli::Usage;
+        // Every configuration's file has the same name: one folder holds one of them.
+        if (parser.isSet(m_dir) && names->size() != 1)
+            return session.usage(QStringLiteral("--dir takes one configuration"));
+        const Result<QString> fileName = GsdmlFileName::build(parser.value(m_userPart), date);
+        if (!fileName)
+            return session.fail(fileName.error());
+        return forEach(*names, [&](const QString &name) { return gsdmlOf(session, name, *fileName, parser); });
+    }
+
+private:
+    int gsdmlOf(CliSession &session, const QString &name, const QString &fileName,
+                const QCommandLineParser &parser) const
+    {
+        const std::optional<ConfigurationPaths> configuration = open(session, name);
+        if (!configuration)
+            return Cli::Failed;
+        const QString folder = parser.isSet(m_dir) ? parser.value(m_dir) : configuration->folder();
+        const QString target = QDir(folder).filePath(fileName);
+        const QFileInfo existing(target);
+        if (existing.exists() && !existing.isDir() && !parser.isSet(m_force))
+            return session.fail(
+                QStringLiteral("%1: the file already exists; --force replaces it.").arg(CliSession::shown(target)));
+
+        // The writer falls back to its defaults without a word, as the window wants;
+        // here the user hears of it.
+        const QString parGen = configuration->parGen();
+        const Result<ParGenDocument::Loaded> parameters = ParGenDocument::load(parGen);
+        if (!parameters || !parameters->fileExists) {
+            const QString why = parameters ? QStringLiteral("no parameter document") : parameters.error();
+            if (parser.isSet(m_strict))
+                return session.fail(
+                    QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(CliSession::shown(parGen), why));
+            session.err() << QStringLiteral(
+                                 "%1: %2; the GSDML file takes the default lengths (%3) and name of station (%4).\n")
+                                 .arg(CliSession::shown(parGen), why)
+                                 .arg(GsdmlWriter::defaultLength)
+                                 .arg(GsdmlWriter::defaultStationName);
+        }
+        const Result<void> written = GsdmlWriter::Write_GSDML(target, parGen);
+        if (!written)
+            return session.fail(written.error());
+        session.out() << CliSession::shown(target) << '\n';
+        return Cli::Success;
+    }
+
+    const QCommandLineOption m_userPart =
+        makeOption("user-part", "Text added to the fixed part of the file name.", "TEXT");
+    const QCommandLineOption m_dir = makeOption("dir", "Folder of the file.", "DIR");
+    const QCommandLineOption m_date = makeOption("date", "Date in the file name instead of today's.", "YYYYMMDD");
+    const QCommandLineOption m_force = makeOption("force", "Replace an existing file.");
+    const QCommandLineOption m_strict =
+        makeOption("strict", "Write nothing and exit 1 when ParGen.xml is missing or malformed.");
+};
+
+} // namespace
+
+void addFileCommands(CommandTable &table)
 {
-    if (!openConfiguration(name))
-        return Failed;
-    const QString folder =
-        parser.isSet(QStringLiteral("dir")) ? parser.value(QStringLiteral("dir")) : m_context->projectDir();
-    const QString target = QDir(folder).filePath(fileName);
-    const QFileInfo existing(target);
-    if (existing.exists() && !existing.isDir() && !parser.isSet(QStringLiteral("force")))
-        return fail(QStringLiteral("%1: the file already exists; --force replaces it.").arg(shown(target)));
-
-    // The writer falls back to its defaults without a word, as the window wants;
-    // here the user hears of it.
-    const Result<ParGenDocument::Loaded> parameters = ParGenDocument::load(m_context->parGenPath());
-    if (!parameters || !parameters->fileExists) {
-        const QString why = parameters ? QStringLiteral("no parameter document") : parameters.error();
-        if (parser.isSet(QStringLiteral("strict")))
-            return fail(
-                QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(shown(m_context->parGenPath()), why));
-        m_err << QStringLiteral("%1: %2; the GSDML file takes the default lengths (%3) and name of station (%4).\n")
-                     .arg(shown(m_context->parGenPath()), why)
-                     .arg(GsdmlWriter::defaultLength)
-                     .arg(GsdmlWriter::defaultStationName);
-    }
-    const Result<void> written = GsdmlWriter::Write_GSDML(target, m_context->parGenPath());
-    if (!written)
-        return fail(written.error());
-    m_out << shown(target) << '\n';
-    return Success;
+    table.push_back(std::make_unique<ImageCommand>());
+    table.push_back(std::make_unique<InspectCommand>());
+    table.push_back(std::make_unique<GsdmlCommand>());
 }

@@ -1,5 +1,6 @@
-#include "CliApp.h"
+// The string table, as translators see it.
 #include "CliText.h"
+#include "Commands.h"
 
 #include "context/AppContext.h"
 #include "lang/DefaultStrings.h"
@@ -18,38 +19,75 @@ bool loaderWouldTrim(const QString &text)
     return !text.isEmpty() && (text.front().unicode() <= 32 || text.back().unicode() <= 32);
 }
 
+class StringsCommand : public Command
+{
+public:
+    StringsCommand()
+        : Command(QStringLiteral("strings"),
+                  QStringLiteral("Print the string table as the configurator loads it for a language."), {},
+                  Completion::None)
+    {
+        addOption(m_language);
+        addOption(m_json);
+    }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &parser) const override
+    {
+        AppContext &context = session.context();
+        if (parser.isSet(m_language)) {
+            QString language = parser.value(m_language);
+            Load_Language(context.strings(), language, context.languageDir());
+        }
+        const StringTable &table = context.strings();
+        if (parser.isSet(m_json)) {
+            QJsonArray texts;
+            for (int index = 0; index < table.count(); ++index)
+                texts.append(CliText::withValidUnicode(table[index])); // every JSON reader takes it
+            session.out() << QJsonDocument(texts).toJson(QJsonDocument::Indented);
+            return Cli::Success;
+        }
+        for (int index = 0; index < table.count(); ++index)
+            session.out() << index << '\t' << CliText::escapeTabular(table[index]) << '\n';
+        return Cli::Success;
+    }
+
+private:
+    const QCommandLineOption m_language = makeOption("language", "Language (default: the settings' language).", "NAME");
+    const QCommandLineOption m_json = makeOption("json", "One JSON array of every text.");
+};
+
+class LangTemplateCommand : public Command
+{
+public:
+    LangTemplateCommand()
+        : Command(QStringLiteral("lang-template"),
+                  QStringLiteral("Print a language file that sets every shown entry to its English text."), {},
+                  Completion::None)
+    { }
+
+protected:
+    int run(CliSession &session, const QCommandLineParser &) const override
+    {
+        // UTF-8 with a byte-order mark, so the loader reads the pilcrows back as written.
+        const QChar pilcrow(0x00B6);
+        QTextStream &out = session.out();
+        out.setEncoding(QStringConverter::Utf8);
+        out.setGenerateByteOrderMark(true);
+        for (const DefaultStrings::Entry *entry = DefaultStrings::begin(); entry != DefaultStrings::end(); ++entry) {
+            QString text = QString::fromUtf16(entry->text);
+            if (loaderWouldTrim(text) || text.startsWith(pilcrow))
+                text = pilcrow + text + pilcrow;
+            out << "STR" << entry->index << " = " << text << "\r\n";
+        }
+        return Cli::Success;
+    }
+};
+
 } // namespace
 
-int CliApp::cmdStrings(QCommandLineParser &parser)
+void addStringCommands(CommandTable &table)
 {
-    if (parser.isSet(QStringLiteral("language"))) {
-        QString language = parser.value(QStringLiteral("language"));
-        Load_Language(m_context->strings(), language, m_context->languageDir());
-    }
-    const StringTable &table = m_context->strings();
-    if (parser.isSet(QStringLiteral("json"))) {
-        QJsonArray texts;
-        for (int index = 0; index < table.count(); ++index)
-            texts.append(table[index]);
-        m_out << QJsonDocument(texts).toJson(QJsonDocument::Indented);
-        return Success;
-    }
-    for (int index = 0; index < table.count(); ++index)
-        m_out << index << '\t' << CliText::escapeTabular(table[index]) << '\n';
-    return Success;
-}
-
-int CliApp::cmdLangTemplate(QCommandLineParser &)
-{
-    // UTF-8 with a byte-order mark, so the loader reads the pilcrows back as written.
-    const QChar pilcrow(0x00B6);
-    m_out.setEncoding(QStringConverter::Utf8);
-    m_out.setGenerateByteOrderMark(true);
-    for (const DefaultStrings::Entry *entry = DefaultStrings::begin(); entry != DefaultStrings::end(); ++entry) {
-        QString text = QString::fromUtf16(entry->text);
-        if (loaderWouldTrim(text) || text.startsWith(pilcrow))
-            text = pilcrow + text + pilcrow;
-        m_out << "STR" << entry->index << " = " << text << "\r\n";
-    }
-    return Success;
+    table.push_back(std::make_unique<StringsCommand>());
+    table.push_back(std::make_unique<LangTemplateCommand>());
 }

@@ -3,7 +3,9 @@
 namespace CliText {
 namespace {
 
-enum class Escape { LineBreaks, Blanks };
+// A value on one shell word escapes its blanks and what a shell would expand
+// as a pattern too; a tabular text keeps them.
+enum class Escape { Tabular, Word };
 
 // The escapes written and read back: a backslash and a letter for the character.
 struct NamedEscape
@@ -22,16 +24,19 @@ const NamedEscape *escapeOf(QChar c, char16_t NamedEscape::*field)
     return nullptr;
 }
 
+bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
+
+bool isPatternCharacter(QChar c) { return c == u'*' || c == u'?' || c == u'['; }
+
 QString escaped(const QString &value, Escape what)
 {
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
         const NamedEscape *named = escapeOf(c, &NamedEscape::character);
-        // Tabular text keeps its blanks and other controls as they are.
-        if (named && (what == Escape::Blanks || c != u' '))
+        if (named && (what == Escape::Word || c != u' '))
             escaped += u'\\' + QChar(named->letter);
-        else if (what == Escape::Blanks && (c.unicode() < 0x20 || c.unicode() == 0x7F))
+        else if (isControl(c) || (what == Escape::Word && isPatternCharacter(c)))
             escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
         else
             escaped += c;
@@ -41,9 +46,22 @@ QString escaped(const QString &value, Escape what)
 
 } // namespace
 
-QString escapeValue(const QString &value) { return escaped(value, Escape::Blanks); }
+QString escapeValue(const QString &value) { return escaped(value, Escape::Word); }
 
-QString escapeTabular(const QString &text) { return escaped(text, Escape::LineBreaks); }
+QString escapeTabular(const QString &text) { return escaped(text, Escape::Tabular); }
+
+QString withValidUnicode(const QString &text)
+{
+    QString valid = text;
+    for (qsizetype i = 0; i < valid.size(); ++i) {
+        const QChar c = valid[i];
+        if (c.isHighSurrogate() && i + 1 < valid.size() && valid[i + 1].isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            valid[i] = QChar::ReplacementCharacter;
+    }
+    return valid;
+}
 
 std::optional<QString> unescapeValue(const QString &text)
 {
@@ -70,74 +88,6 @@ std::optional<QString> unescapeValue(const QString &text)
         i += 2;
     }
     return value;
-}
-
-QString csvField(const QString &value)
-{
-    if (!value.contains(u',') && !value.contains(u'"') && !value.contains(u'\n') && !value.contains(u'\r'))
-        return value;
-    return u'"' + QString(value).replace(QLatin1String("\""), QLatin1String("\"\"")) + u'"';
-}
-
-Result<QList<CsvRecord>> parseCsv(const QString &text)
-{
-    QList<CsvRecord> records;
-    CsvRecord record{1, {}};
-    QString field;
-    int line = 1;
-    bool quoted = false;     // inside quotes
-    bool afterQuote = false; // a quoted field has ended
-    bool recordOpen = false; // something of the current record was read
-    const auto endRecord = [&] {
-        if (recordOpen) {
-            record.fields << field;
-            records << record;
-        }
-        record = CsvRecord{line, {}};
-        field.clear();
-        afterQuote = false;
-        recordOpen = false;
-    };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                field += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-                afterQuote = true;
-            } else {
-                if (c == u'\n')
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        if (c == u'\n') {
-            ++line;
-            endRecord();
-        } else if (c == u',') {
-            record.fields << field;
-            field.clear();
-            afterQuote = false;
-            recordOpen = true;
-        } else if (afterQuote) {
-            return Result<QList<CsvRecord>>::failure(QStringLiteral("line %1: text after a closing quote").arg(line));
-        } else if (c == u'"' && field.isEmpty()) {
-            quoted = true;
-            recordOpen = true;
-        } else {
-            field += c;
-            recordOpen = true;
-        }
-    }
-    if (quoted)
-        return Result<QList<CsvRecord>>::failure(QStringLiteral("line %1: a quote is never closed").arg(record.line));
-    endRecord();
-    return records;
 }
 
 } // namespace CliText

@@ -25,9 +25,16 @@ int main(int argc, char *argv[])
     if (folder.source == ApplicationFolder::Source::UserData)
         QDir().mkpath(folder.path);
     CliApp cli(out, err, folder.path);
+#ifdef Q_OS_UNIX
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QByteArray(argv[i]);
+    const int status = cli.runEncoded(arguments);
+#else
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const int status = cli.run(arguments);
+#endif
     out.flush();
     err.flush();
     return status;

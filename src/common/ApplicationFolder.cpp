@@ -13,9 +13,6 @@ namespace ApplicationFolder {
 
 namespace {
 
-// Far above any language file or flag; a larger file is not one of ours.
-constexpr qint64 maxShippedFileBytes = 16 * 1024 * 1024;
-
 bool occupied(const QString &path)
 {
     const QFileInfo info(path);

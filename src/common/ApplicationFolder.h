@@ -39,6 +39,9 @@ QString userDataFolder();
 // it; an installed copy's data folder, where the install rules put them.
 QString shippedLanguagesFolder(const QString &programDir);
 
+// Far above any language file or flag; a larger file is not one of ours.
+constexpr qint64 maxShippedFileBytes = 16 * 1024 * 1024;
+
 // Copies each file of `fromDir` whose name is missing in `toDir` (the user's
 // own files are never replaced) and returns the names copied. A folder that
 // cannot be written stays as it is: the program works with what it has.

@@ -44,15 +44,19 @@ void AppContext::activateConfiguration(const QString &name)
     Set_Files();
 }
 
+std::optional<ConfigurationPaths> AppContext::existingConfiguration(const QString &name) const
+{
+    const ConfigurationPaths paths = configurationPaths(name);
+    if (isPlainFileName(name) && QFileInfo(paths.folder()).isDir())
+        return paths;
+    return std::nullopt;
+}
+
 void AppContext::restoreConfiguration()
 {
-    const QString &name = m_settings.projectName;
-    const bool usable = isPlainFileName(name) && QFileInfo(projectDirOf(name)).isDir();
-    m_projectDir = usable ? projectDirOf(name) : QString();
+    const std::optional<ConfigurationPaths> paths = existingConfiguration(m_settings.projectName);
+    m_projectDir = paths ? paths->folder() : QString();
     Set_Files();
 }
 
-void AppContext::Set_Files()
-{
-    m_parGenPath = m_projectDir.isEmpty() ? QString() : m_projectDir + QLatin1String("/ParGen.xml");
-}
+void AppContext::Set_Files() { m_parGenPath = m_projectDir.isEmpty() ? QString() : activePaths().parGen(); }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Result.h"
+#include "context/ConfigurationPaths.h"
 #include "context/Settings.h"
 #include "lang/ULanguage.h"
 
 #include <QString>
+#include <optional>
 
 // What every window shares: the application folder, the settings, the string
 // table and the active configuration. Owned by the main window; the dialogs get a
@@ -45,11 +47,12 @@ public:
     QString projectDir() const { return m_projectDir; }
     QString parGenPath() const { return m_parGenPath; }
     // Empty while no configuration is active: there is no image to write.
-    QString bankPath() const
-    {
-        return m_projectDir.isEmpty() ? QString() : m_projectDir + QLatin1String("/bin/bank.bin");
-    }
-    QString projectDirOf(const QString &name) const { return projectsDir() + u'/' + name; }
+    QString bankPath() const { return m_projectDir.isEmpty() ? QString() : activePaths().bank(); }
+    QString projectDirOf(const QString &name) const { return configurationPaths(name).folder(); }
+    ConfigurationPaths configurationPaths(const QString &name) const { return {projectsDir(), name}; }
+    // The paths of the configuration `name` when it is a plain folder name whose
+    // folder exists: the rule for the remembered configuration at start-up.
+    std::optional<ConfigurationPaths> existingConfiguration(const QString &name) const;
 
     // Makes `name` the active configuration (an empty name: none active), its
     // paths included.
@@ -62,6 +65,7 @@ private:
     // Derives the parameter document path from the active configuration; every
     // change of the active configuration ends here, so no caller can forget it.
     void Set_Files();
+    ConfigurationPaths activePaths() const { return configurationPaths(m_settings.projectName); }
 
     QString m_appDir;
     Settings m_settings;

@@ -52,6 +52,12 @@ int refusalMessage(CreateResult refusal)
     return Str::NameNotValid;
 }
 
+QString refusalText(const Creation &creation, const StringTable &strings)
+{
+    const QString text = strings.text(refusalMessage(creation.result));
+    return creation.systemReason.isEmpty() ? text : QStringLiteral("%1: %2").arg(text, creation.systemReason);
+}
+
 Creation create(const QString &projectsDir, const QString &name)
 {
     // Taken right after the failed call, before anything else can change it.

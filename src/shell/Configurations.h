@@ -3,6 +3,8 @@
 #include "common/Result.h"
 #include "lang/StringIds.h"
 
+class StringTable;
+
 #include <QString>
 #include <QStringList>
 
@@ -29,6 +31,10 @@ struct Creation
 // The index of the string that tells the user why a configuration was not
 // created: 43, 44 or 45.
 int refusalMessage(CreateResult refusal);
+
+// The refusal of a creation as the user reads it: its string from `strings`,
+// then the system's reason if any.
+QString refusalText(const Creation &creation, const StringTable &strings);
 
 // The refusal of a step that needs an active configuration while none is; a
 // fixed English text, not an entry of the string table.

@@ -1,5 +1,7 @@
 #include "CliRun.h"
 #include "params/ParGenDocument.h"
+#include "support/FileSizeLimit.h"
+#include "support/ParGenFixture.h"
 #include "support/TestApp.h"
 
 #include <QDir>
@@ -25,6 +27,7 @@ private slots:
     void importDryRunWritesNothing();
     void importRefusals_data();
     void importRefusals();
+    void importPutsBackWhatItWroteWhenALaterRowFails_data();
     void importPutsBackWhatItWroteWhenALaterRowFails();
 
     void checkWarnings_data();
@@ -50,21 +53,12 @@ QString header()
 // A clean gateway for check: every value sound on a real network.
 const QStringList cleanValues{"PROFINET_NAME_STA=gw-line1", "MODBUS_SLAVE_STOPBITS=1"};
 
-void createWith(const TestAppDir &app, const QString &name, const QStringList &assignments)
-{
-    app.mkpath(QStringLiteral("PROJECTS/%1/bin").arg(name));
-    ParGenValues values = ParGenValues::noFileDefaults();
-    for (const QString &assignment : assignments)
-        QVERIFY(ParGenDocument::setText(values, assignment.section(u'=', 0, 0), assignment.section(u'=', 1)));
-    app.write(QStringLiteral("PROJECTS/%1/ParGen.xml").arg(name), ParGenDocument::toXml(values));
-}
-
 } // namespace
 
 void tst_CliFleet::exportWritesOneRowEach()
 {
     TestAppDir app;
-    createWith(app, QStringLiteral("b line"), {"PROFINET_IP4=20", "MODBUS_SLAVE_BAUDRATE=4"});
+    createConfiguration(app, QStringLiteral("b line"), {"PROFINET_IP4=20", "MODBUS_SLAVE_BAUDRATE=4"});
     app.mkpath(QStringLiteral("PROJECTS/a never saved/bin"));
     app.mkpath(QStringLiteral("PROJECTS/c/bin"));
     app.write(QStringLiteral("PROJECTS/c/ParGen.xml"), "<Par_Gen><PROFINET_PORT>2000</PROFINET_PORT></Par_Gen>");
@@ -92,11 +86,13 @@ void tst_CliFleet::exportWritesOneRowEach()
 void tst_CliFleet::exportQuotesAsCsvAsks()
 {
     TestAppDir app;
-    createWith(app, QStringLiteral("x,y"), {"PROFINET_NAME_STA=say \"hi\",\nthen go"});
+    createConfiguration(app, QStringLiteral("x,y"), {"PROFINET_NAME_STA=say \"hi\",\nthen go"});
+    createConfiguration(app, QStringLiteral("z"), {"PROFINET_NAME_STA=cr\ronly"});
     const CliRun run = runCli(app, {QStringLiteral("export")});
     QCOMPARE(run.status, 0);
     QVERIFY2(run.out.contains("\r\n\"x,y\",192,168,"), qPrintable(run.out));
     QVERIFY(run.out.contains(",34964,\"say \"\"hi\"\",\nthen go\",512,"));
+    QVERIFY(run.out.contains(",34964,\"cr\ronly\",512,"));
 
     // The same text comes back through import.
     TestAppDir copy;
@@ -119,7 +115,7 @@ void tst_CliFleet::exportRefusals()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     TestAppDir app;
-    createWith(app, QStringLiteral("Plant 0"), {});
+    createConfiguration(app, QStringLiteral("Plant 0"), {});
     app.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
     if (arguments.isEmpty())
         app.write(parGen, "<Par_Gen><PROFINET_IP1>");
@@ -133,11 +129,11 @@ void tst_CliFleet::exportRefusals()
 void tst_CliFleet::importThenExportGivesTheSameCsv()
 {
     TestAppDir source;
-    createWith(source, QStringLiteral("Line 1"), cleanValues);
-    createWith(source, QStringLiteral("Line 2"),
-               {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2", "PROFINET_NAME_STA=gw a=b",
-                "MODBUS_SLAVE_READ_INPUT_REG=0"});
-    createWith(source, QStringLiteral("Zeile 3 \u00e4"), {"MODBUS_SLAVE_NB_IN=1439", "PROFINET_IP1=010"});
+    createConfiguration(source, QStringLiteral("Line 1"), cleanValues);
+    createConfiguration(source, QStringLiteral("Line 2"),
+                        {"PROFINET_EN_GAT=1", "PROFINET_GAT4=254", "MODBUS_SLAVE_PARITY=2", "PROFINET_NAME_STA=gw a=b",
+                         "MODBUS_SLAVE_READ_INPUT_REG=0"});
+    createConfiguration(source, QStringLiteral("Zeile 3 \u00e4"), {"MODBUS_SLAVE_NB_IN=1439", "PROFINET_IP1=010"});
     const CliRun exported = runCli(source, {QStringLiteral("export")});
     QCOMPARE(exported.status, 0);
     const QString csv = source.write(QStringLiteral("fleet.csv"), exported.outBytes);
@@ -160,7 +156,7 @@ void tst_CliFleet::importThenExportGivesTheSameCsv()
 void tst_CliFleet::importChangesOnlyItsColumns()
 {
     TestAppDir app;
-    createWith(app, plant, {"PROFINET_IP4=20", "MODBUS_SLAVE_IDDEVICE=7"});
+    createConfiguration(app, plant, {"PROFINET_IP4=20", "MODBUS_SLAVE_IDDEVICE=7"});
     // LF line ends, a byte-order mark, columns in another order, and a quoted name.
     app.write(QStringLiteral("edit.csv"),
               "\xEF\xBB\xBFMODBUS_SLAVE_BAUDRATE,configuration,PROFINET_NAME_STA\n"
@@ -199,7 +195,7 @@ void tst_CliFleet::importFromStandardInput()
 void tst_CliFleet::importDryRunWritesNothing()
 {
     TestAppDir app;
-    createWith(app, plant, {});
+    createConfiguration(app, plant, {});
     const QMap<QString, QByteArray> before = projectFiles(app);
     app.write(QStringLiteral("edit.csv"), "configuration,PROFINET_IP4\nPlant A,9\nPlant B,10\n");
     const CliRun run =
@@ -232,6 +228,8 @@ void tst_CliFleet::importRefusals_data()
                                            << "line 3 (Plant B): the configuration has a row already.";
     QTest::newRow("too few fields") << head + "Plant B,9\r\n"
                                     << "line 2 (Plant B): 2 fields where the header has 3.";
+    QTest::newRow("too many fields") << head + "Plant B,9,0,1\r\n"
+                                     << "line 2 (Plant B): 4 fields where the header has 3.";
     QTest::newRow("no header") << QByteArray("Plant B,9,0\r\n") << "line 1: the header has no column \"configuration\"";
     QTest::newRow("an empty file") << QByteArray() << "line 1: the header has no column \"configuration\"";
     QTest::newRow("an unknown column") << QByteArray("configuration,PROFINET_IP5\r\n")
@@ -253,7 +251,7 @@ void tst_CliFleet::importRefusals()
     QFETCH(QByteArray, csv);
     QFETCH(QString, message);
     TestAppDir app;
-    createWith(app, plant, {"PROFINET_IP4=20"});
+    createConfiguration(app, plant, {"PROFINET_IP4=20"});
     app.mkpath(QStringLiteral("PROJECTS/Broken/bin"));
     app.write(QStringLiteral("PROJECTS/Broken/ParGen.xml"), "<Par_Gen>");
     const QMap<QString, QByteArray> before = projectFiles(app);
@@ -266,23 +264,53 @@ void tst_CliFleet::importRefusals()
     QCOMPARE(projectFiles(app), before);
 }
 
+void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("refusal"); // after "<file> line 5 (Last): "
+    // A file where the folder of the last configuration would go: it passes every
+    // check and fails only when the folder is made.
+    QTest::newRow("a folder cannot be made") << "blocked"
+                                             << "Error! Name project is not valid: ";
+    // The last document is too large for the files the process may write: it
+    // fails while it is saved, after its folder was made.
+    QTest::newRow("a save fails midway") << "file size"
+                                         << "";
+}
+
 void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
 {
+    QFETCH(QString, failure);
+    QFETCH(QString, refusal);
     TestAppDir app;
-    createWith(app, plant, {"PROFINET_IP4=20"});
-    // A file where the folder of a new configuration would go: it passes every
-    // check and fails only when the folder is made.
-    app.write(QStringLiteral("PROJECTS/Blocked"), "a file, not a configuration");
+    createConfiguration(app, plant, {"PROFINET_IP4=20"});
+    app.mkpath(QStringLiteral("PROJECTS/Never saved/bin"));
+    if (failure == QLatin1String("blocked"))
+        app.write(QStringLiteral("PROJECTS/Last"), "a file, not a configuration");
     const QMap<QString, QByteArray> before = projectFiles(app);
     const QString file = app.write(QStringLiteral("edit.csv"),
-                                   "configuration,PROFINET_IP4\nNew one,1\nPlant A,9\n"
-                                   "Blocked,3\n");
-    const CliRun run = runCli(app, {QStringLiteral("import"), file});
+                                   "configuration,PROFINET_IP4,PROFINET_NAME_STA\nNew one,1,a\nPlant A,9,b\n"
+                                   "Never saved,8,c\nLast,3,"
+                                       + QByteArray(8192, 'x') + '\n');
+    CliRun run;
+    if (failure == QLatin1String("blocked")) {
+        run = runCli(app, {QStringLiteral("import"), file});
+    } else {
+#ifdef Q_OS_UNIX
+        const FileSizeLimit limit(4096);
+        QVERIFY(limit.isActive());
+        run = runCli(app, {QStringLiteral("import"), file});
+#else
+        QSKIP("no per-process file size limit here");
+#endif
+    }
     QCOMPARE(run.status, 1);
-    const QString refusal = QDir::toNativeSeparators(file) + " line 4 (Blocked): Error! Name project is not valid: ";
-    QVERIFY2(run.message().startsWith(refusal), qPrintable(run.err));
-    QVERIFY(run.message().size() > refusal.size()); // the system's reason
+    const QString start = QDir::toNativeSeparators(file) + " line 5 (Last): " + refusal;
+    QVERIFY2(run.message().startsWith(start), qPrintable(run.err));
+    QVERIFY(run.message().size() > start.size()); // the system's reason
     QVERIFY(run.out.isEmpty());
+    // The new folders are gone, the old document is back, and the folder that had
+    // none has none again.
     QCOMPARE(projectFiles(app), before);
 }
 
@@ -329,6 +357,8 @@ void tst_CliFleet::checkWarnings_data()
     QTest::newRow("a long port name") << QStringList{"PROFINET_NAME_STA=port-001-00002.plant"}
                                       << QStringList{station
                                                      + "a name beginning \"port-\" and three digits is kept for ports"};
+    QTest::newRow("every letter and digit")
+        << QStringList{"PROFINET_NAME_STA=abcdefghijklmnopqrstuvwxyz.0123456789"} << QStringList{};
     QTest::newRow("port with letters is a name") << QStringList{"PROFINET_NAME_STA=port-abc"} << QStringList{};
     QTest::newRow("an address") << QStringList{"PROFINET_NAME_STA=192.168.0.999"}
                                 << QStringList{station + "it is shaped like an IPv4 address"};
@@ -347,6 +377,7 @@ void tst_CliFleet::checkWarnings_data()
                                                           + "192.168.0.15 is the broadcast address of its "
                                                             "subnet, not a device's"};
     QTest::newRow("a /31 has no broadcast") << QStringList{"PROFINET_SM4=254", "PROFINET_IP4=1"} << QStringList{};
+    QTest::newRow("a /32 has neither") << QStringList{"PROFINET_SM4=255", "PROFINET_IP4=0"} << QStringList{};
     const QString gateway = QStringLiteral("PROFINET_GAT1,PROFINET_GAT2,PROFINET_GAT3,PROFINET_GAT4: ");
     QTest::newRow("gateway outside") << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT3=1"}
                                      << QStringList{gateway
@@ -356,6 +387,7 @@ void tst_CliFleet::checkWarnings_data()
         << QStringList{"PROFINET_EN_GAT=1", "PROFINET_GAT4=5"}
         << QStringList{gateway + "the gateway 192.168.0.5 is the device's own address"};
     QTest::newRow("gateway unused") << QStringList{"PROFINET_GAT3=1", "PROFINET_GAT4=999"} << QStringList{};
+    QTest::newRow("gateway off, outside the subnet") << QStringList{"PROFINET_GAT3=1"} << QStringList{};
     const QString frame = QStringLiteral("bytes and 6 status bytes exceed the 1440 bytes of a PROFINET frame (at most "
                                          "1434 data bytes)");
     QTest::newRow("output data too long")
@@ -388,7 +420,7 @@ void tst_CliFleet::checkWarnings()
     QFETCH(QStringList, assignments);
     QFETCH(QStringList, warnings);
     TestAppDir app;
-    createWith(app, plant, cleanValues + assignments);
+    createConfiguration(app, plant, cleanValues + assignments);
     const QByteArray document = app.read(parGen);
     const CliRun run = runCli(app, {QStringLiteral("check"), plant});
     QStringList expected;
@@ -403,8 +435,8 @@ void tst_CliFleet::checkWarnings()
 void tst_CliFleet::checkSeveralAndJson()
 {
     TestAppDir app;
-    createWith(app, QStringLiteral("b"), cleanValues + QStringList{"PROFINET_NAME_STA=B"});
-    createWith(app, QStringLiteral("a"), cleanValues);
+    createConfiguration(app, QStringLiteral("b"), cleanValues + QStringList{"PROFINET_NAME_STA=B"});
+    createConfiguration(app, QStringLiteral("a"), cleanValues);
     app.mkpath(QStringLiteral("PROJECTS/c never saved/bin"));
 
     const CliRun all = runCli(app, {QStringLiteral("check"), QStringLiteral("--all"), QStringLiteral("--json")});
@@ -444,7 +476,7 @@ void tst_CliFleet::checkRefusals()
     QFETCH(int, status);
     QFETCH(QString, message);
     TestAppDir app;
-    createWith(app, plant, cleanValues);
+    createConfiguration(app, plant, cleanValues);
     app.mkpath(QStringLiteral("PROJECTS/Broken/bin"));
     app.write(QStringLiteral("PROJECTS/Broken/ParGen.xml"), "<Par_Gen>");
     const CliRun run = runCli(app, QStringList{QStringLiteral("check")} + arguments);

@@ -19,6 +19,7 @@ private slots:
     void helpOfTheToolAndEachCommand();
     void usageErrors_data();
     void usageErrors();
+    void argumentNotUtf8();
     void globalOptionsAnywhere_data();
     void globalOptionsAnywhere();
     void versionAndCompletion();
@@ -136,15 +137,19 @@ void tst_CliParameters::helpOfTheToolAndEachCommand()
 void tst_CliParameters::globalOptionsAnywhere_data()
 {
     QTest::addColumn<QStringList>("arguments"); // %1: the application folder
-    QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"};
-    QTest::newRow("after") << QStringList{"list", "--app-dir", "%1"};
-    QTest::newRow("joined, after") << QStringList{"list", "--app-dir=%1"};
-    QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"};
+    QTest::addColumn<QString>("output");        // its start
+    QTest::newRow("before") << QStringList{"--app-dir", "%1", "list"} << "Plant A\n";
+    QTest::newRow("after") << QStringList{"list", "--app-dir", "%1"} << "Plant A\n";
+    QTest::newRow("joined, after") << QStringList{"list", "--app-dir=%1"} << "Plant A\n";
+    QTest::newRow("between operands") << QStringList{"show", "--app-dir", "%1", "Plant A"} << "PROFINET_IP1=192\n";
+    QTest::newRow("-- ends the options") << QStringList{"--app-dir", "%1", "new", "--", "--app-dir=x"}
+                                         << "%1/PROJECTS/--app-dir=x\n";
 }
 
 void tst_CliParameters::globalOptionsAnywhere()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
     TestAppDir app;
     createPlant(app);
     for (QString &argument : arguments)
@@ -152,7 +157,8 @@ void tst_CliParameters::globalOptionsAnywhere()
     const CliRun run = runCliBare(arguments);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
-    QVERIFY(run.out.startsWith(arguments.contains("show") ? "PROFINET_IP1=192\n" : "Plant A\n"));
+    QVERIFY2(run.out.startsWith(QDir::toNativeSeparators(output.replace(QLatin1String("%1"), app.path()))),
+             qPrintable(run.out));
 }
 
 void tst_CliParameters::versionAndCompletion()
@@ -194,6 +200,7 @@ void tst_CliParameters::usageErrors_data()
         << QStringList{"set", "Plant A", "PROFINET_IP1"} << "PROFINET_IP1 is no ELEMENT=VALUE assignment";
     QTest::newRow("update without address")
         << QStringList{"update", "Plant A", "--dry-run"} << "update needs --ip ADDRESS";
+    QTest::newRow("--app-dir without a folder") << QStringList{"list", "--app-dir"} << "--app-dir needs a folder";
     QTest::newRow("option value missing") << QStringList{"image", "Plant A", "--out"} << "Missing value after '--out'";
     QTest::newRow("date of seven digits") << QStringList{"gsdml", "Plant A", "--date", "2024035"} << "--date takes";
     QTest::newRow("date of month 13") << QStringList{"gsdml", "Plant A", "--date", "20241301"} << "--date takes";
@@ -216,6 +223,25 @@ void tst_CliParameters::usageErrors()
     QVERIFY(run.err.contains("talvero-cli --help"));
     QVERIFY(run.out.isEmpty());
     QVERIFY(!app.exists(parGen));
+}
+
+void tst_CliParameters::argumentNotUtf8()
+{
+#ifdef Q_OS_UNIX
+    // Only a shell hands a program bytes that are no text.
+    TestAppDir app;
+    createPlant(app);
+    const CliRun run =
+        runProgram(QStringLiteral("/bin/sh"),
+                   {"-c", "exec \"$0\" --app-dir \"$1\" set \"Plant A\" \"$(printf 'PROFINET_NAME_STA=a\\377b')\"",
+                    cliProgram(), app.path()},
+                   QProcessEnvironment::systemEnvironment());
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.startsWith("talvero-cli: argument 5 is not UTF-8 text: PROFINET_NAME_STA=a"), qPrintable(run.err));
+    QVERIFY(!app.exists(parGen));
+#else
+    QSKIP("arguments reach a Windows program as UTF-16");
+#endif
 }
 
 void tst_CliParameters::missingApplicationFolder_data()
@@ -432,6 +458,10 @@ void tst_CliParameters::showOutputSetsItBack_data()
     QTest::newRow("equals signs and quotes") << "a=b\"'"
                                              << "a=b\"'";
     QTest::newRow("not ASCII") << QStringLiteral("\u00e9\u4e2d") << QStringLiteral("\u00e9\u4e2d");
+    QTest::newRow("printable ASCII") << "~!#$%&()+,-./:;<>@^_`{|}"
+                                     << "~!#$%&()+,-./:;<>@^_`{|}";
+    QTest::newRow("what a shell expands") << "a*b?c[d]"
+                                          << "a\\x2Ab\\x3Fc\\x5Bd]";
 }
 
 void tst_CliParameters::showOutputSetsItBack()
@@ -502,6 +532,8 @@ void tst_CliParameters::setWritesValidDocuments_data()
         << QStringList{"PROFINET_PORT=34964", "PROFINET_IP4=6"} << QStringList{"PROFINET_IP4=6"};
     QTest::newRow("escapes") << QStringList{"PROFINET_NAME_STA=a\\sb\\x41\\\\"}
                              << QStringList{"PROFINET_NAME_STA=a bA\\"};
+    QTest::newRow("lower-case hex") << QStringList{"PROFINET_NAME_STA=a\\x7eb\\x7E"}
+                                    << QStringList{"PROFINET_NAME_STA=a~b~"};
     QTest::newRow("later assignment wins")
         << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"} << QStringList{"PROFINET_IP4=8"};
     QTest::newRow("a fault corrected in the same call")

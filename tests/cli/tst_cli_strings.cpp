@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 #include <QTest>
 
 // The string table as translators see it, and the template they start from.
@@ -21,7 +22,7 @@ private slots:
 
 namespace {
 
-const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\n";
+const QByteArray german = "STR12 = Hilfe\tmit Tab\r\nSTR13 = C:\\Pfad\\ \r\nSTR14 = a\x01 b\r\n";
 
 } // namespace
 
@@ -39,7 +40,7 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads_data()
     QTest::newRow("language of the settings")
         << "Deutsch"
         << ""
-        << "Deutsch.lng" << german << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
+        << "Deutsch.lng" << german << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\", "14\ta\\x01 b"};
     QTest::newRow("language asked for") << "English"
                                         << "Deutsch"
                                         << "Deutsch.lng" << german
@@ -97,6 +98,21 @@ void tst_CliStrings::stringsAsJson()
     QCOMPARE(texts[12].toString(), QStringLiteral("Hilfe\tmit Tab"));
     QCOMPARE(texts[13].toString(), QStringLiteral("C:\\Pfad\\"));
     QCOMPARE(texts[1500].toString(), QStringLiteral(" "));
+
+    // A lone surrogate from a UTF-16 file is no text any JSON reader takes.
+    QString surrogate = QStringLiteral("\uFEFFSTR12 = a");
+    surrogate += QChar(0xD800);
+    surrogate += QStringLiteral("b\r\n");
+    QByteArray utf16(reinterpret_cast<const char *>(surrogate.utf16()), surrogate.size() * 2);
+    app.write(QStringLiteral("LANGUAGE/Lone.lng"), utf16);
+    const CliRun lone = runCli(
+        app,
+        {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Lone"), QStringLiteral("--json")});
+    QCOMPARE(lone.status, 0);
+    QStringDecoder strict(QStringDecoder::Utf8);
+    (void)strict(lone.outBytes);
+    QVERIFY(!strict.hasError());
+    QCOMPARE(QJsonDocument::fromJson(lone.outBytes).array()[12].toString(), QStringLiteral("a\uFFFDb"));
 }
 
 void tst_CliStrings::langTemplateLoadsBackToTheSameTexts()

@@ -106,20 +106,29 @@ void tst_ApplicationFolder::missingFilesAreAddedAndTheUsersKept()
     shipped.write(QStringLiteral("Italiano.lng"), "shipped");
     shipped.write(QStringLiteral("Español.lng"), "shipped");
     shipped.write(QStringLiteral("sub/English.lng"), "not shipped: in a subfolder");
+    QByteArray atTheBound(ApplicationFolder::maxShippedFileBytes, 'a');
+    shipped.write(QStringLiteral("Large.bmp"), atTheBound);
+    shipped.write(QStringLiteral("Huge.bmp"), atTheBound + 'b');
     TestAppDir app;
     app.write(QStringLiteral("LANGUAGE/Italiano.lng"), "the user's own");
     app.mkpath(QStringLiteral("LANGUAGE/Español.lng")); // a folder of that name
     const QString language = app.filePath(QStringLiteral("LANGUAGE"));
-    QVERIFY(QFile::link(QStringLiteral("/nonexistent/target"), language + QStringLiteral("/Deutsch.bmp")));
+    // A dangling link whose target could be written: nothing goes through it.
+    app.mkpath(QStringLiteral("elsewhere"));
+    const QString linkTarget = app.filePath(QStringLiteral("elsewhere/flag.bmp"));
+    QVERIFY(QFile::link(linkTarget, language + QStringLiteral("/Deutsch.bmp")));
 
-    const QStringList copied = ApplicationFolder::addMissingFiles(shipped.path(), language);
+    QStringList copied = ApplicationFolder::addMissingFiles(shipped.path(), language);
 
-    QCOMPARE(copied, QStringList{QStringLiteral("Deutsch.lng")});
+    copied.sort();
+    QCOMPARE(copied, (QStringList{QStringLiteral("Deutsch.lng"), QStringLiteral("Large.bmp")}));
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Deutsch.lng")), shipped.read(QStringLiteral("Deutsch.lng")));
+    QCOMPARE(app.read(QStringLiteral("LANGUAGE/Large.bmp")).size(), ApplicationFolder::maxShippedFileBytes);
+    QVERIFY(!app.exists(QStringLiteral("LANGUAGE/Huge.bmp")));
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Italiano.lng")), QByteArray("the user's own"));
     QVERIFY(QFileInfo(language + QStringLiteral("/Español.lng")).isDir());
-    QCOMPARE(QFileInfo(language + QStringLiteral("/Deutsch.bmp")).symLinkTarget(),
-             QStringLiteral("/nonexistent/target"));
+    QCOMPARE(QFileInfo(language + QStringLiteral("/Deutsch.bmp")).symLinkTarget(), linkTarget);
+    QVERIFY(!app.exists(QStringLiteral("elsewhere/flag.bmp")));
     QVERIFY(!app.exists(QStringLiteral("LANGUAGE/English.lng")));
     QVERIFY(!app.exists(QStringLiteral("LANGUAGE/sub")));
 

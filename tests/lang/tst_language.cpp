@@ -33,8 +33,8 @@ private slots:
     void fallbackToEnglish();
     void reloadStartsFromDefaults();
     void unreadableFileKeepsDefaults();
-    void fileBeyondTheBoundKeepsDefaults_data();
-    void fileBeyondTheBoundKeepsDefaults();
+    void fileSizeBound_data();
+    void fileSizeBound();
 };
 
 void tst_Language::defaultTable()
@@ -216,28 +216,33 @@ void tst_Language::unreadableFileKeepsDefaults()
     QCOMPARE(table[12], QStringLiteral("Information"));
 }
 
-void tst_Language::fileBeyondTheBoundKeepsDefaults_data()
+void tst_Language::fileSizeBound_data()
 {
-    QTest::addColumn<QString>("source"); // empty: a file one byte past the bound
-    QTest::newRow("one byte past the bound") << QString();
+    QTest::addColumn<QString>("source"); // empty: a file of `size` bytes
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("exactly the bound") << QString() << LanguageFile::maxFileSize << true;
+    QTest::newRow("one byte past the bound") << QString() << LanguageFile::maxFileSize + 1 << false;
 #ifdef Q_OS_LINUX
-    QTest::newRow("endless device") << QStringLiteral("/dev/zero");
+    QTest::newRow("endless device") << QStringLiteral("/dev/zero") << qint64(0) << false;
 #endif
 }
 
-void tst_Language::fileBeyondTheBoundKeepsDefaults()
+void tst_Language::fileSizeBound()
 {
     QFETCH(QString, source);
+    QFETCH(qint64, size);
+    QFETCH(bool, loads);
     TestAppDir dir;
     QString path = source;
     if (path.isEmpty()) {
         QByteArray bytes = "STR12 = Information (de)\r\n";
-        bytes.resize(LanguageFile::maxFileSize + 1, ' ');
+        bytes.resize(size, ' ');
         path = dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), bytes);
     }
     StringTable table = defaults();
-    QVERIFY(!table.Load_Language_File(path));
-    QCOMPARE(table[12], QStringLiteral("Information"));
+    QCOMPARE(table.Load_Language_File(path), loads);
+    QCOMPARE(table[12], loads ? QStringLiteral("Information (de)") : QStringLiteral("Information"));
 }
 
 QTEST_GUILESS_MAIN(tst_Language)

@@ -1,8 +1,6 @@
-#include "context/AppContext.h"
 #include "context/WriterLock.h"
 #include "shell/UNew_Project.h"
-#include "support/FakePrompter.h"
-#include "support/TestApp.h"
+#include "support/DialogFixture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -17,31 +15,7 @@
 namespace {
 
 // A fresh application folder with PROJECTS and a New Configuration dialog on it.
-struct Fixture
-{
-    Fixture()
-    {
-        if (!context.createAppFolders())
-            TestUi::fail(QStringLiteral("cannot create the application folders"));
-        context.strings().Load_Default_Strings();
-    }
-
-    template <typename T = QWidget> T *control(const char *name) const
-    {
-        return dialog.findChild<T *>(QLatin1String(name));
-    }
-
-    void showDialog()
-    {
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    }
-
-    TestAppDir app;
-    AppContext context{app.path()};
-    FakePrompter prompter;
-    TFNew_Project dialog{context, prompter};
-};
+using Fixture = DialogFixture<TFNew_Project>;
 
 } // namespace
 

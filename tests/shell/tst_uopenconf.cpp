@@ -1,8 +1,6 @@
-#include "context/AppContext.h"
 #include "shell/Configurations.h"
 #include "shell/UOpenConf.h"
-#include "support/FakePrompter.h"
-#include "support/TestApp.h"
+#include "support/DialogFixture.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -13,21 +11,14 @@ namespace {
 
 // A fresh application folder with the given configuration folders and an Open
 // Configuration dialog on it.
-struct Fixture
+struct Fixture : DialogFixture<TFOpenConf>
 {
     explicit Fixture(const QStringList &folders = {})
     {
-        if (!context.createAppFolders())
-            TestUi::fail(QStringLiteral("cannot create the application folders"));
-        context.strings().Load_Default_Strings();
         for (const QString &folder : folders)
             app.mkpath(QStringLiteral("PROJECTS/") + folder);
     }
 
-    template <typename T = QWidget> T *control(const char *name) const
-    {
-        return dialog.findChild<T *>(QLatin1String(name));
-    }
     QListWidget *list() const { return control<QListWidget>("ListBox1"); }
 
     QStringList items() const
@@ -42,17 +33,6 @@ struct Fixture
         const auto selection = list()->selectedItems();
         return selection.size() == 1 ? selection.constFirst()->text() : QString();
     }
-
-    void showDialog()
-    {
-        dialog.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    }
-
-    TestAppDir app;
-    AppContext context{app.path()};
-    FakePrompter prompter;
-    TFOpenConf dialog{context, prompter};
 };
 
 QStringList sorted(QStringList names)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "Command.h"
+
+// The options several commands share; a command's other options are members of
+// its class.
+namespace CliOptions {
+
+inline const QCommandLineOption all = makeOption("all", "Every configuration.");
+inline const QCommandLineOption json = makeOption("json", "Print JSON.");
+
+} // namespace CliOptions

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Command.h"
+
+#include "context/ConfigurationPaths.h"
+#include "params/ParGenDocument.h"
+
+#include <functional>
+#include <optional>
+
+// A command on configurations: finding them by name, their paths and their
+// parameters, with the failures said the same way by every command.
+class ConfigurationCommand : public Command
+{
+public:
+    using Command::Command;
+
+protected:
+    // The paths of the configuration `name`; says so when there is none.
+    static std::optional<ConfigurationPaths> open(CliSession &session, const QString &name);
+    // Its parameters as the Set Communication dialog loads them; says why not.
+    static std::optional<ParGenDocument::Loaded> load(CliSession &session, const ConfigurationPaths &paths);
+    // Both steps for the configuration `name`.
+    static std::optional<ParGenDocument::Loaded> load(CliSession &session, const QString &name);
+    // Every configuration, sorted by name.
+    static QStringList allConfigurations(CliSession &session);
+    // The operands, or every configuration with --all; a usage error when
+    // neither or both are given.
+    static std::optional<QStringList> targets(CliSession &session, const QCommandLineParser &parser);
+    // Runs `each` on every name; a failure does not stop the others.
+    static int forEach(const QStringList &names, const std::function<int(const QString &)> &each);
+};
+
+// A command on the one configuration its first operand names, opened before it runs.
+class SingleConfigurationCommand : public ConfigurationCommand
+{
+public:
+    using ConfigurationCommand::ConfigurationCommand;
+
+protected:
+    // Complaints about the other arguments, before the configuration is opened.
+    virtual int checkUsage(CliSession &, const QCommandLineParser &) const { return Cli::Success; }
+    virtual int runOn(CliSession &session, const QCommandLineParser &parser,
+                      const ConfigurationPaths &configuration) const = 0;
+
+private:
+    int run(CliSession &session, const QCommandLineParser &parser) const final;
+};

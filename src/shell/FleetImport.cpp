@@ -1,0 +1,158 @@
+#include "FleetImport.h"
+
+#include "common/AtomicFile.h"
+#include "common/Csv.h"
+#include "context/AppContext.h"
+#include "params/ParGenAssignment.h"
+#include "shell/Configurations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QStringDecoder>
+#include <QStringList>
+
+namespace FleetImport {
+namespace {
+
+QString rowRefusal(const QString &source, int line, const QString &name, const QString &message)
+{
+    return QStringLiteral("%1 line %2 (%3): %4").arg(source).arg(line).arg(name, message);
+}
+
+// The header names the configuration column once and nothing but elements
+// besides; refused, with what is wrong, when it does not.
+Result<void> checkHeader(const QStringList &header, qsizetype nameColumn)
+{
+    if (nameColumn < 0)
+        return Result<void>::failure(QStringLiteral("the header has no column \"configuration\""));
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (column == nameColumn)
+            continue;
+        if (!ParGenDocument::findElement(header[column]))
+            return Result<void>::failure(
+                QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
+        if (header.indexOf(header[column]) != column)
+            return Result<void>::failure(QStringLiteral("%1 is named twice.").arg(header[column]));
+    }
+    return Result<void>::success();
+}
+
+// Fills one row's values from its fields; refused, with the reason, when they
+// cannot be written.
+Result<void> planRow(const AppContext &context, Row &row, const QStringList &header, const QStringList &fields)
+{
+    if (row.name.isEmpty())
+        return Result<void>::failure(
+            context.text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName)));
+    if (!isPlainFileName(row.name))
+        return Result<void>::failure(
+            context.text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate)));
+    const ConfigurationPaths paths = context.configurationPaths(row.name);
+    row.create = !QFileInfo(paths.folder()).isDir();
+    row.values = ParGenValues::noFileDefaults();
+    if (!row.create) {
+        const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(paths.parGen());
+        if (!loaded)
+            return Result<void>::failure(
+                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(paths.parGen()), loaded.error()));
+        row.values = loaded->values;
+    }
+    for (qsizetype column = 0; column < header.size(); ++column) {
+        if (header[column] == configurationColumn)
+            continue;
+        if (Result<void> applied = ParGenAssignment::apply(row.values, header[column], fields[column]); !applied)
+            return applied;
+    }
+    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
+        return Result<void>::failure(context.text(*failure));
+    return Result<void>::success();
+}
+
+} // namespace
+
+Result<QList<Row>> plan(const AppContext &context, const QString &source, const QByteArray &bytes)
+{
+    using Refused = Result<QList<Row>>;
+    const auto refuseHeader = [&](const QString &message) {
+        return Refused::failure(QStringLiteral("%1 line 1: %2").arg(source, message));
+    };
+    QStringDecoder utf8(QStringDecoder::Utf8); // leaves out a byte-order mark
+    const QString text = utf8(bytes);
+    if (utf8.hasError())
+        return refuseHeader(QStringLiteral("the file is not UTF-8 text"));
+    const Result<QList<Csv::Record>> records = Csv::parse(text);
+    if (!records)
+        return Refused::failure(QStringLiteral("%1 %2").arg(source, records.error()));
+    const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
+    const qsizetype nameColumn = header.indexOf(configurationColumn);
+    if (const Result<void> checked = checkHeader(header, nameColumn); !checked)
+        return refuseHeader(checked.error());
+
+    QList<Row> rows;
+    QSet<QString> seen;
+    for (qsizetype index = 1; index < records->size(); ++index) {
+        const Csv::Record &record = records->at(index);
+        Row row;
+        row.line = record.line;
+        row.name = record.fields.value(nameColumn);
+        const auto refuse = [&](const QString &message) {
+            return Refused::failure(rowRefusal(source, row.line, row.name, message));
+        };
+        if (record.fields.size() != header.size())
+            return refuse(
+                QStringLiteral("%1 fields where the header has %2.").arg(record.fields.size()).arg(header.size()));
+        if (seen.contains(row.name))
+            return refuse(QStringLiteral("the configuration has a row already."));
+        seen << row.name;
+        if (const Result<void> planned = planRow(context, row, header, record.fields); !planned)
+            return refuse(planned.error());
+        rows << row;
+    }
+    return rows;
+}
+
+Result<void> write(const AppContext &context, const QString &source, const QList<Row> &rows)
+{
+    // What was there before each write, to put back when a later one fails.
+    struct Undo
+    {
+        QString parGen;
+        std::optional<QByteArray> previous;
+        QString createdFolder;
+    };
+    QList<Undo> undo;
+    const auto rollBack = [&](const Row &row, const QString &reason) {
+        for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
+            if (!it->createdFolder.isEmpty())
+                QDir(it->createdFolder).removeRecursively();
+            else if (it->previous)
+                (void)writeFileAtomically(it->parGen, *it->previous); // best effort: the import has failed and says so
+            else
+                QFile::remove(it->parGen);
+        }
+        return Result<void>::failure(rowRefusal(source, row.line, row.name, reason));
+    };
+
+    if (const Result<void> made = context.createAppFolders(); !made)
+        return made;
+    for (const Row &row : rows) {
+        const ConfigurationPaths paths = context.configurationPaths(row.name);
+        Undo step{paths.parGen(), std::nullopt, QString()};
+        if (row.create) {
+            const Configurations::Creation creation = Configurations::create(context.projectsDir(), row.name);
+            if (creation.result != Configurations::CreateResult::Created)
+                return rollBack(row, Configurations::refusalText(creation, context.strings()));
+            step.createdFolder = paths.folder();
+        } else if (QFile previous(step.parGen); previous.open(QIODevice::ReadOnly)) {
+            step.previous = previous.readAll();
+        }
+        undo << step;
+        if (const Result<void> written = ParGenDocument::save(step.parGen, row.values); !written)
+            return rollBack(row, written.error());
+    }
+    return Result<void>::success();
+}
+
+} // namespace FleetImport
