@@ -57,7 +57,7 @@ int CliApp::cmdShow(QCommandLineParser &parser)
         return Failed;
     const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
     if (!loaded)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+        return fail(loaded.error());
     if (parser.isSet(QStringLiteral("json"))) {
         QJsonObject object;
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
@@ -83,15 +83,15 @@ int CliApp::cmdSet(QCommandLineParser &parser)
 
     const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
     if (!loaded)
-        return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+        return fail(loaded.error());
     ParGenValues values = loaded->values;
     for (const QString &assignment : std::as_const(arguments)) {
         if (const int status = applyAssignment(values, assignment); status != Success)
             return status;
     }
 
-    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
-        return fail(m_context->text(*failure));
+    if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(values))
+        return fail(m_context->text(ParGenDocument::messageOf(*failure)));
     const Result<void> written = ParGenDocument::save(m_context->parGenPath(), values);
     if (!written)
         return fail(written.error());

@@ -1,6 +1,7 @@
 #include "CliApp.h"
 
 #include "common/BoundedRead.h"
+#include "common/XmlValues.h"
 #include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
@@ -193,12 +194,13 @@ int CliApp::gsdmlOf(const QString &name, const QString &fileName, QCommandLinePa
     // here the user hears of it.
     const Result<ParGenDocument::Loaded> parameters = ParGenDocument::load(m_context->parGenPath());
     if (!parameters || !parameters->fileExists) {
-        const QString why = parameters ? QStringLiteral("no parameter document") : parameters.error();
+        const QString why = parameters
+            ? readFailureText(m_context->parGenPath(), QStringLiteral("no parameter document"))
+            : parameters.error();
         if (parser.isSet(QStringLiteral("strict")))
-            return fail(
-                QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(shown(m_context->parGenPath()), why));
-        m_err << QStringLiteral("%1: %2; the GSDML file takes the default lengths (%3) and name of station (%4).\n")
-                     .arg(shown(m_context->parGenPath()), why)
+            return fail(QStringLiteral("%1; --strict writes no GSDML file.").arg(why));
+        m_err << QStringLiteral("%1; the GSDML file takes the default lengths (%2) and name of station (%3).\n")
+                     .arg(why)
                      .arg(GsdmlWriter::defaultLength)
                      .arg(GsdmlWriter::defaultStationName);
     }

@@ -73,7 +73,7 @@ int CliApp::cmdExport(QCommandLineParser &parser)
             return Failed;
         const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
         if (!loaded)
-            return fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+            return fail(loaded.error());
         QStringList row{CliText::csvField(name)};
         for (const ParGenDocument::Element &element : ParGenDocument::elements())
             row << CliText::csvField(ParGenDocument::text(loaded->values, element));
@@ -158,7 +158,7 @@ Result<void> CliApp::planImportRow(ImportRow &row, const QStringList &header, co
         const QString parGen = m_context->projectDirOf(row.name) + QStringLiteral("/ParGen.xml");
         const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(parGen);
         if (!loaded)
-            return Result<void>::failure(QStringLiteral("%1: %2").arg(shown(parGen), loaded.error()));
+            return Failure{loaded.error()};
         row.values = loaded->values;
     }
     for (qsizetype column = 0; column < header.size(); ++column) {
@@ -167,8 +167,8 @@ Result<void> CliApp::planImportRow(ImportRow &row, const QStringList &header, co
         if (Result<void> applied = applyValue(row.values, header[column], fields[column]); !applied)
             return applied;
     }
-    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
-        return Result<void>::failure(m_context->text(*failure));
+    if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(row.values))
+        return Result<void>::failure(m_context->text(ParGenDocument::messageOf(*failure)));
     return Result<void>::success();
 }
 
@@ -238,12 +238,12 @@ int CliApp::cmdCheck(QCommandLineParser &parser)
         }
         const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context->parGenPath());
         if (!loaded) {
-            status = fail(QStringLiteral("%1: %2").arg(shown(m_context->parGenPath()), loaded.error()));
+            status = fail(loaded.error());
             continue;
         }
         QList<NetworkAdvice::Warning> warnings;
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded->values))
-            warnings << NetworkAdvice::Warning{{}, m_context->text(*failure)};
+        if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(loaded->values))
+            warnings << NetworkAdvice::Warning{{}, m_context->text(ParGenDocument::messageOf(*failure))};
         warnings += NetworkAdvice::review(loaded->values);
         if (!warnings.isEmpty())
             status = Failed;
