@@ -5,6 +5,9 @@
 
 #include "common/XmlValues.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -119,6 +122,7 @@ private slots:
     void unreadableFileIsNoMissingFile();
     void malformedDocument();
     void saveReplacesTheWholeFile();
+    void saveNeverFollowsALinkOutOfItsFolder();
     void failedSaveIsReported();
     void arbitraryTextsReadBackOrAreRefused();
 };
@@ -430,6 +434,23 @@ void tst_ParGenDocument::saveReplacesTheWholeFile()
     QVERIFY2(loaded, qPrintable(loaded.error()));
     QVERIFY(loaded->fileExists);
     QVERIFY(loaded->values == distinctValues());
+}
+
+// A link planted in place of ParGen.xml must not send the write elsewhere.
+void tst_ParGenDocument::saveNeverFollowsALinkOutOfItsFolder()
+{
+    TestAppDir dir;
+    const QString outside = dir.write("elsewhere/important.txt", "kept");
+    dir.mkpath("PROJECTS/Plant A");
+    const QString path = dir.filePath("PROJECTS/Plant A/ParGen.xml");
+    QVERIFY(QFile::link(outside, path));
+
+    const Result<void> saved = ParGenDocument::save(path, distinctValues());
+
+    QVERIFY(!saved);
+    QVERIFY2(saved.error().contains(QDir::toNativeSeparators(path)), qPrintable(saved.error()));
+    QCOMPARE(dir.read("elsewhere/important.txt"), QByteArray("kept"));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 void tst_ParGenDocument::failedSaveIsReported()
