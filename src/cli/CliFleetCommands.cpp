@@ -168,7 +168,7 @@ Result<void> CliApp::planImportRow(ImportRow &row, const QStringList &header, co
             return applied;
     }
     if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(row.values))
-        return Result<void>::failure(m_context->text(ParGenDocument::messageOf(*failure)));
+        return Failure{m_context->text(ParGenDocument::messageOf(*failure))};
     return Result<void>::success();
 }
 
