@@ -4,7 +4,6 @@
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
-#include "common/XmlValues.h"
 #include "context/AppContext.h"
 #include "lang/StringIds.h"
 
