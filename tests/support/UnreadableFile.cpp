@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QLocalServer>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace UnreadableFile {
 
@@ -53,7 +55,9 @@ QString make(const QString &kind, const QString &path)
         made = QDir().mkpath(path);
         reason = notRegular;
     } else if (kind == QLatin1String("FIFO")) {
+#ifdef Q_OS_UNIX
         made = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+#endif
         reason = notRegular;
     } else if (kind == QLatin1String("socket")) {
         made = bindSocket(path);
