@@ -47,6 +47,7 @@ public:
         : m_error(std::move(failure.text))
     { }
 
+    // The older spelling of Failure{text}.
     static Result failure(QString text) { return Failure{std::move(text)}; }
 
     bool ok() const { return m_value.has_value(); }
@@ -97,6 +98,7 @@ public:
     { }
 
     static Result success() { return Result(); }
+    // The older spelling of Failure{text}.
     static Result failure(QString text) { return Failure{std::move(text)}; }
 
     bool ok() const { return m_ok; }
