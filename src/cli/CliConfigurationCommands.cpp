@@ -140,8 +140,8 @@ protected:
             if (const int status = apply(session, values, assignment); status != Cli::Success)
                 return status;
         }
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(values))
-            return session.fail(session.context().text(*failure));
+        if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(values))
+            return session.fail(session.context().text(ParGenDocument::messageOf(*failure)));
         const Result<void> written = ParGenDocument::save(configuration.parGen(), values);
         if (!written)
             return session.fail(written.error());

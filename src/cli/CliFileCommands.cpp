@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "ConfigurationCommand.h"
 
+#include "common/XmlValues.h"
 #include "context/AppContext.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
@@ -214,13 +215,13 @@ private:
         const QString parGen = configuration->parGen();
         const Result<ParGenDocument::Loaded> parameters = ParGenDocument::load(parGen);
         if (!parameters || !parameters->fileExists) {
-            const QString why = parameters ? QStringLiteral("no parameter document") : parameters.error();
+            const QString why =
+                parameters ? readFailureText(parGen, QStringLiteral("no parameter document")) : parameters.error();
             if (parser.isSet(m_strict))
-                return session.fail(
-                    QStringLiteral("%1: %2; --strict writes no GSDML file.").arg(CliSession::shown(parGen), why));
+                return session.fail(QStringLiteral("%1; --strict writes no GSDML file.").arg(why));
             session.err() << QStringLiteral(
-                                 "%1: %2; the GSDML file takes the default lengths (%3) and name of station (%4).\n")
-                                 .arg(CliSession::shown(parGen), why)
+                                 "%1; the GSDML file takes the default lengths (%2) and name of station (%3).\n")
+                                 .arg(why)
                                  .arg(GsdmlWriter::defaultLength)
                                  .arg(GsdmlWriter::defaultStationName);
         }

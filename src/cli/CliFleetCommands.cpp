@@ -155,8 +155,8 @@ private:
         if (!loaded)
             return std::nullopt;
         QList<NetworkAdvice::Warning> warnings;
-        if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(loaded->values))
-            warnings << NetworkAdvice::Warning{{}, session.context().text(*failure)};
+        if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(loaded->values))
+            warnings << NetworkAdvice::Warning{{}, session.context().text(ParGenDocument::messageOf(*failure))};
         return warnings + NetworkAdvice::review(loaded->values);
     }
 };

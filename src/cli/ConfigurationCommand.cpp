@@ -21,7 +21,7 @@ std::optional<ParGenDocument::Loaded> ConfigurationCommand::load(CliSession &ses
 {
     Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(paths.parGen());
     if (!loaded) {
-        session.fail(QStringLiteral("%1: %2").arg(CliSession::shown(paths.parGen()), loaded.error()));
+        session.fail(loaded.error());
         return std::nullopt;
     }
     return std::move(loaded).value();

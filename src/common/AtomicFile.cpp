@@ -4,28 +4,68 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+namespace {
+
+// Where a write to `path` lands: QSaveFile follows symbolic links, also a
+// dangling one, to the file they finally name. Empty for a loop.
+QString finalTarget(const QString &path)
+{
+    QFileInfo info(path);
+    for (int links = 0; info.isSymLink(); ++links) {
+        if (links == 128)
+            return QString();
+        info.setFile(info.symLinkTarget());
+    }
+    return info.absoluteFilePath();
+}
+
+bool isInFolderOf(const QString &target, const QString &path)
+{
+    const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    return !folder.isEmpty() && QFileInfo(QFileInfo(target).absolutePath()).canonicalFilePath() == folder;
+}
+
+// Why `path` cannot be replaced as a file; empty when it can.
+QString refusalOf(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("it is a folder");
+    if (info.isSymLink()) {
+        // Written through, a link could place the file anywhere the user can write.
+        const QString target = finalTarget(path);
+        if (target.isEmpty() || !isInFolderOf(target, path))
+            return QStringLiteral("it is a symbolic link to a place outside its folder");
+    }
+    if (info.exists() && !info.isFile())
+        return QStringLiteral("it is not a regular file");
+    return QString();
+}
+
+} // namespace
+
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).isDir())
-        return Result<void>::failure(QStringLiteral("Cannot create file %1: it is a folder").arg(shownPath));
+    if (const QString refusal = refusalOf(path); !refusal.isEmpty())
+        return Failure{QStringLiteral("Cannot create file %1: %2").arg(shownPath, refusal)};
 
     // Unbuffered: a buffered short write (a full disk, a size limit) would only
     // surface in commit(), which then still renames the truncated file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Result<void>::failure(QStringLiteral("Cannot create file %1. %2").arg(shownPath, file.errorString()));
+        return Failure{QStringLiteral("Cannot create file %1. %2").arg(shownPath, file.errorString())};
     // A short write reports no reason; writing the rest gives the system's.
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            return Result<void>::failure(QStringLiteral("Cannot write file %1. %2").arg(shownPath, reason));
+            return Failure{QStringLiteral("Cannot write file %1. %2").arg(shownPath, reason)};
         }
         written += count;
     }
     if (!file.commit())
-        return Result<void>::failure(QStringLiteral("Cannot write file %1. %2").arg(shownPath, file.errorString()));
+        return Failure{QStringLiteral("Cannot write file %1. %2").arg(shownPath, file.errorString())};
     return Result<void>::success();
 }

@@ -7,5 +7,7 @@
 
 // Writes the whole file beside the target and renames it over the target, so a
 // failed or interrupted write leaves the previous file as it was. A failure
-// carries the system's error text.
+// names the file and carries the system's error text. A folder, a FIFO, a
+// socket or a device at `path` is refused, and so is a symbolic link unless it
+// leads to a file in the same folder (which is then replaced).
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);

@@ -17,7 +17,7 @@ Result<QByteArray> readBounded(QIODevice &device, qint64 limit)
         bytes.resize(before + want);
         const qint64 count = device.read(bytes.data() + before, want);
         if (count < 0)
-            return Result<QByteArray>::failure(device.errorString());
+            return Failure{device.errorString()};
         bytes.resize(before + count);
         if (count == 0)
             break;

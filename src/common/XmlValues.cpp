@@ -12,7 +12,9 @@ namespace {
 
 // Our documents are two or three levels deep; a file nested far deeper is not
 // one of ours and is refused.
-constexpr int maxDepth = 64;
+constexpr size_t maxDepth = 64;
+// The root, its children and theirs: as deep as a lookup reaches.
+constexpr size_t lookupDepth = 3;
 
 // Characters XML 1.0 can hold: tab, LF, CR, U+0020..U+D7FF, U+E000..U+FFFD, and
 // U+10000 on (a surrogate pair).
@@ -69,108 +71,89 @@ bool keepsText(const QXmlStreamReader &reader) { return reader.isCDATA() || !rea
 
 } // namespace
 
-// One pass of the stream reader, keeping only what the lookups can reach; it
-// gives what a document tree of the same bytes gives (the tests compare the two)
-// at a fraction of the cost of building one.
-Result<XmlValues> XmlValues::parse(const QByteArray &bytes)
+Result<XmlValues> XmlValues::parse(const QByteArray &bytes, const QString &rootName)
 {
     XmlValues values;
     QXmlStreamReader reader(bytes);
     reader.setNamespaceProcessing(false);
-    const auto fail = [&](const QString &message) {
-        return Result<XmlValues>::failure(QStringLiteral("XML error at line %1, column %2: %3")
-                                              .arg(reader.lineNumber())
-                                              .arg(reader.columnNumber())
-                                              .arg(message));
-    };
-    bool firstNodeSeen = false;
+    // The open elements, innermost last; null below the depth the lookups reach.
+    std::vector<Element *> open;
+    bool rootSeen = false;
     bool dtdSeen = false;
-    bool rootIsElement = false;
-    int depth = 0;
-    Element *child = nullptr;      // open child of the root
-    Element *grandchild = nullptr; // open child of that child
-    // Content that is neither text nor skipped makes the open element's value not plain.
-    const auto markNotPlain = [&] {
-        if (depth == 2 && child)
-            child->plain = false;
-        else if (depth == 3 && grandchild)
-            grandchild->plain = false;
-    };
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
-        case QXmlStreamReader::StartDocument:
-            // A tree keeps the XML declaration as a processing instruction.
-            firstNodeSeen = firstNodeSeen || !reader.documentVersion().isEmpty();
-            break;
         case QXmlStreamReader::DTD:
-            // The stream reader lets these pass; a document tree refuses them.
-            if (rootIsElement)
-                return fail(QStringLiteral("Unexpected token"));
-            if (dtdSeen)
-                return fail(QStringLiteral("Multiple DTD sections are not allowed"));
+            // The stream reader does not hold a document type declaration to its
+            // one place, the prolog.
+            if (rootSeen || dtdSeen)
+                reader.raiseError(QStringLiteral("the document type declaration is misplaced"));
             dtdSeen = true;
             break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-            firstNodeSeen = firstNodeSeen || depth == 0;
-            break;
-        case QXmlStreamReader::StartElement:
-            markNotPlain();
-            if (++depth > maxDepth)
-                return fail(QStringLiteral("elements nested more than %1 levels deep").arg(maxDepth));
-            if (depth == 1 && !firstNodeSeen) {
-                firstNodeSeen = true;
-                rootIsElement = true;
-            } else if (depth == 2 && rootIsElement) {
-                values.m_rootChildren.push_back({reader.qualifiedName().toString(), {}, true, {}});
-                child = &values.m_rootChildren.back();
-            } else if (depth == 3 && child) {
-                child->children.push_back({reader.qualifiedName().toString(), {}, true, {}});
-                grandchild = &child->children.back();
+        case QXmlStreamReader::StartElement: {
+            if (open.size() == maxDepth) {
+                reader.raiseError(QStringLiteral("elements nested more than %1 levels deep").arg(maxDepth));
+                break;
             }
+            Element *parent = open.empty() ? nullptr : open.back();
+            Element *element = nullptr;
+            if (open.empty()) {
+                rootSeen = true;
+                element = &values.m_root;
+            } else if (parent && open.size() < lookupDepth) {
+                element = &parent->children.emplace_back();
+            }
+            if (parent)
+                parent->plain = false;
+            if (element)
+                element->name = reader.qualifiedName().toString();
+            open.push_back(element);
             break;
+        }
         case QXmlStreamReader::EndElement:
-            if (depth == 2)
-                child = nullptr;
-            else if (depth == 3)
-                grandchild = nullptr;
-            --depth;
+            open.pop_back();
             break;
         case QXmlStreamReader::Characters:
-            if (!keepsText(reader))
-                break;
-            if (depth == 2 && child)
-                child->text += reader.text();
-            else if (depth == 3 && grandchild)
-                grandchild->text += reader.text();
+            if (!open.empty() && open.back() && keepsText(reader))
+                open.back()->text += reader.text();
             break;
         case QXmlStreamReader::EntityReference:
-            markNotPlain();
+            if (!open.empty() && open.back())
+                open.back()->plain = false;
             break;
         default:
             break;
         }
     }
     if (reader.hasError())
-        return fail(reader.errorString());
+        return Failure{QStringLiteral("XML error at line %1, column %2: %3")
+                           .arg(reader.lineNumber())
+                           .arg(reader.columnNumber())
+                           .arg(reader.errorString())};
+    if (!rootName.isEmpty() && values.rootName() != rootName)
+        return Failure{QStringLiteral("the root element is %1, not %2").arg(values.rootName(), rootName)};
     return values;
 }
 
-Result<XmlFile> XmlValues::readFile(const QString &path)
+Result<XmlFile> XmlValues::readFile(const QString &path, const QString &rootName)
 {
-    if (!QFileInfo(path).isFile())
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
         return XmlFile();
+    const auto fail = [&](const QString &reason) { return Failure{readFailureText(path, reason)}; };
+    // Opening a FIFO would wait for a writer; a folder or a dangling link has no content.
+    if (!info.isFile())
+        return fail(QStringLiteral("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return Result<XmlFile>::failure(file.errorString());
+        return fail(file.errorString());
     const Result<QByteArray> bytes = readBounded(file, maxFileSize);
     if (!bytes)
-        return Result<XmlFile>::failure(bytes.error());
+        return fail(bytes.error());
     if (bytes->size() > maxFileSize)
-        return Result<XmlFile>::failure(tooLargeMessage(maxFileSize));
-    Result<XmlValues> values = parse(*bytes);
+        return fail(tooLargeMessage(maxFileSize));
+    Result<XmlValues> values = parse(*bytes, rootName);
     if (!values)
-        return Result<XmlFile>::failure(values.error());
+        return fail(values.error());
     return XmlFile{true, std::move(values).value()};
 }
 
@@ -190,11 +173,11 @@ std::optional<QString> XmlValues::plainText(const Element *element)
     return element->text;
 }
 
-std::optional<QString> XmlValues::text(const QString &name) const { return plainText(find(m_rootChildren, name)); }
+std::optional<QString> XmlValues::text(const QString &name) const { return plainText(find(m_root.children, name)); }
 
 std::optional<QString> XmlValues::text(const QString &outer, const QString &inner) const
 {
-    const Element *parent = find(m_rootChildren, outer);
+    const Element *parent = find(m_root.children, outer);
     return plainText(parent ? find(parent->children, inner) : nullptr);
 }
 
@@ -229,9 +212,8 @@ Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int
 {
     // Written, such text would make the whole file unreadable, or come back changed.
     if (!isWritable(document))
-        return Result<void>::failure(
-            QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
-                .arg(QDir::toNativeSeparators(path)));
+        return Failure{QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
+                           .arg(QDir::toNativeSeparators(path))};
     return writeFileAtomically(path, xmlBytes(document, indent));
 }
 

@@ -11,24 +11,29 @@
 
 struct XmlFile;
 
-// The reading rule every reader of our XML files shares: the document's first
-// top-level node is the root, whatever it is; a value is the text of the first
-// child element of that root with the exact name; each value is read on its own,
-// so a defect costs only that value and the reader falls back to its own default.
+// The reading rule every reader of our XML files shares: the root is the
+// document's element, whatever legal XML stands before it; a value is the text
+// of the first child element of that root with the exact name; each value is
+// read on its own, so a defect costs only that value and the reader falls back
+// to its own default.
 class XmlValues
 {
 public:
     // Parses the bytes; a document that is not well-formed fails with the
-    // parser's error text.
-    static Result<XmlValues> parse(const QByteArray &bytes);
+    // parser's error text and its position, and so does, when rootName is
+    // given, a root element of another name.
+    static Result<XmlValues> parse(const QByteArray &bytes, const QString &rootName = QString());
 
     // Far more than any of our documents holds; a larger file is not one of ours.
     static constexpr qint64 maxFileSize = 16 * 1024 * 1024;
 
     // Reads a file of at most maxFileSize bytes. A missing file is no failure
-    // (see XmlFile); one that cannot be read, is larger or is not well-formed
-    // fails with the system's or the parser's text.
-    static Result<XmlFile> readFile(const QString &path);
+    // (XmlFile::exists is false). A file that is there but cannot be read fails
+    // with a text that names it: not a regular file (a folder, a FIFO, a socket,
+    // a dangling symbolic link), the system's reason, too large, or parse's.
+    static Result<XmlFile> readFile(const QString &path, const QString &rootName = QString());
+
+    QString rootName() const { return m_root.name; }
 
     // The text of the root's first child element with that name; nullopt when it
     // is missing or holds anything but text.
@@ -41,9 +46,9 @@ public:
     bool flag(const QString &name) const { return text(name) == QStringLiteral("1"); }
 
 private:
-    // An element below the root as far as the lookups reach: its plain text, if
-    // it holds nothing but text, CDATA, comments and processing instructions,
-    // and (for the root's children) its child elements.
+    // An element as far as the lookups reach (the root, its children and theirs):
+    // its text, plain while it holds nothing but text, CDATA, comments and
+    // processing instructions, and its child elements.
     struct Element
     {
         QString name;
@@ -55,7 +60,7 @@ private:
     static const Element *find(const std::vector<Element> &elements, const QString &name);
     static std::optional<QString> plainText(const Element *element);
 
-    std::vector<Element> m_rootChildren; // none unless the first top-level node is an element
+    Element m_root;
 };
 
 // An XML file as read: missing, or its values.
@@ -64,6 +69,9 @@ struct XmlFile
     bool exists = false;
     XmlValues values; // none when missing
 };
+
+// The name of ParGen.xml's root element, which its three readers require.
+inline const QString parGenRootName = QStringLiteral("Par_Gen");
 
 // Appends <name>value</name> to `parent`. A value made only of white space is
 // written as a CDATA section: the reader drops white-space-only text, and such a
@@ -88,5 +96,5 @@ QByteArray xmlBytes(const QDomDocument &document, int indent);
 Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int indent);
 
 // A file that could not be read, as the user is told: the file first, then the
-// parser's or the system's text.
+// parser's or the system's text. readFile's failures have this form.
 QString readFailureText(const QString &path, const QString &reason);

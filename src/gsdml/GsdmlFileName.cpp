@@ -25,7 +25,7 @@ QString userPartRefusal() { return QStringLiteral("Error! The User Part may not 
 Result<QString> build(const QString &userPart, const QDate &date)
 {
     if (!isAllowedUserPart(userPart))
-        return Result<QString>::failure(userPartRefusal());
+        return Failure{userPartRefusal()};
     QString middle;
     if (!userPart.trimmed().isEmpty())
         middle = userPart.startsWith(u'_') ? userPart : u'_' + userPart;

@@ -80,15 +80,23 @@ Values valuesOf(const XmlValues *document)
 
 } // namespace
 
+Result<LoadedValues> loadValues(const QString &parGenPath)
+{
+    const Result<XmlFile> file = XmlValues::readFile(parGenPath, parGenRootName);
+    if (!file)
+        return Failure{file.error()};
+    return LoadedValues{valuesOf(file->exists ? &file->values : nullptr), file->exists};
+}
+
 Values Load_GSDML_Param(const QString &parGenPath)
 {
-    const Result<XmlFile> file = XmlValues::readFile(parGenPath);
-    return valuesOf(file && file->exists ? &file->values : nullptr);
+    const Result<LoadedValues> loaded = loadValues(parGenPath);
+    return loaded ? loaded->values : valuesOf(nullptr);
 }
 
 Values valuesFromXml(const QByteArray &parGen)
 {
-    const Result<XmlValues> document = XmlValues::parse(parGen);
+    const Result<XmlValues> document = XmlValues::parse(parGen, parGenRootName);
     return valuesOf(document ? &*document : nullptr);
 }
 

@@ -27,9 +27,18 @@ struct Values
     }
 };
 
-// Reads the three values from a parameter document; a missing or broken file, a
-// missing element or a text that is not a number costs only that value, which
-// takes its default. Never fails.
+struct LoadedValues
+{
+    Values values;
+    bool parGenExists = false; // false: no document, every value is its default
+};
+
+// Reads the three values from a parameter document; a missing element or a text
+// that is not a number costs only that value, which takes its default. A
+// document that exists but cannot be read (see XmlValues::readFile; its root
+// must be Par_Gen) fails, the file named first: "<path>: <reason>".
+Result<LoadedValues> loadValues(const QString &parGenPath);
+// The same, a document that cannot be read giving every default. Never fails.
 Values Load_GSDML_Param(const QString &parGenPath);
 // The same from the bytes of a parameter document.
 Values valuesFromXml(const QByteArray &parGen);

@@ -5,15 +5,23 @@
 #include "common/AtomicFile.h"
 #include "common/XmlValues.h"
 
-Result<QByteArray> Build_Image(const QString &parGenPath)
+Result<BuiltImage> buildImage(const QString &parGenPath)
 {
     Bank_Parameters record = Reset_Parameters();
-    const Result<XmlFile> document = XmlValues::readFile(parGenPath);
+    const Result<XmlFile> document = XmlValues::readFile(parGenPath, parGenRootName);
     if (!document)
-        return Result<QByteArray>::failure(readFailureText(parGenPath, document.error()));
+        return Failure{document.error()};
     if (document->exists)
         Load_Parameters(record, document->values);
-    return Serialize_Image(record);
+    return BuiltImage{Serialize_Image(record), document->exists};
+}
+
+Result<QByteArray> Build_Image(const QString &parGenPath)
+{
+    Result<BuiltImage> built = buildImage(parGenPath);
+    if (!built)
+        return Failure{built.error()};
+    return std::move(built->image);
 }
 
 Result<void> Save_Bank_File(const QString &bankPath, const QByteArray &image)
@@ -25,6 +33,6 @@ Result<void> buildAndSaveBankFile(const QString &parGenPath, const QString &bank
 {
     const Result<QByteArray> image = Build_Image(parGenPath);
     if (!image)
-        return Result<void>::failure(image.error());
+        return Failure{image.error()};
     return Save_Bank_File(bankPath, *image);
 }

@@ -5,10 +5,19 @@
 #include <QByteArray>
 #include <QString>
 
+struct BuiltImage
+{
+    QByteArray image;
+    bool parGenExists = false; // false: no document, the image holds every default
+};
+
 // In memory only (buildAndSaveBankFile below also writes bank.bin).
 // The image of the parameter document at parGenPath: a fresh record, overwritten
 // from the document when there is one. A document that exists but cannot be
-// read fails with the parser's (or the system's) text, the file named first.
+// read (see XmlValues::readFile; its root must be Par_Gen) fails, the file named
+// first: "<path>: <reason>".
+Result<BuiltImage> buildImage(const QString &parGenPath);
+// The same, the image alone.
 Result<QByteArray> Build_Image(const QString &parGenPath);
 
 // Replaces bankPath with the image as a whole; the bin folder is not created here.

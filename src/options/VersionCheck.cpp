@@ -101,7 +101,7 @@ Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
 {
     const Result<HttpGetFunction *> get = httpGet();
     if (!get)
-        return Result<QByteArray>::failure(get.error());
+        return Failure{get.error()};
     Result<QByteArray> reply = Result<QByteArray>::failure(QString());
     (*get)(&url, timeoutMs, maxBytes, &reply);
     return reply;
@@ -111,7 +111,7 @@ Result<bool> ask(const Server &server, int timeoutMs)
 {
     const Result<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes);
     if (!body)
-        return Result<bool>::failure(body.error());
+        return Failure{body.error()};
     return announcesNewerVersion(QString::fromUtf8(*body));
 }
 

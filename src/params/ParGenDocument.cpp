@@ -30,46 +30,44 @@ namespace {
 
 using V = ParGenValues;
 
-const QString rootName = QStringLiteral("Par_Gen");
-
 bool inRange(const QString &number, int min, int max)
 {
     const std::optional<qint32> value = NumberText::parse(number);
     return value && *value >= min && *value <= max;
 }
 
-struct Check
+struct Rule
 {
-    int message;
+    Check check;
     std::function<bool(const V &)> passes;
 };
 
-Check octet(int message, QString V::*field, bool onlyWithGateway = false)
+Rule octet(Check check, QString V::*field, bool onlyWithGateway = false)
 {
-    return {message, [field, onlyWithGateway](const V &v) {
+    return {check, [field, onlyWithGateway](const V &v) {
                 return (onlyWithGateway && !v.gatewayEnabled) || inRange(v.*field, 0, 255);
             }};
 }
 
-const std::vector<Check> &checks()
+const std::vector<Rule> &rules()
 {
-    static const std::vector<Check> list = {
-        octet(Str::IpAddress1Range, &V::ip1),
-        octet(Str::IpAddress2Range, &V::ip2),
-        octet(Str::IpAddress3Range, &V::ip3),
-        octet(Str::IpAddress4Range, &V::ip4),
-        octet(Str::SubnetMask1Range, &V::subnetMask1),
-        octet(Str::SubnetMask2Range, &V::subnetMask2),
-        octet(Str::SubnetMask3Range, &V::subnetMask3),
-        octet(Str::SubnetMask4Range, &V::subnetMask4),
-        octet(Str::Gateway1Range, &V::gateway1, true),
-        octet(Str::Gateway2Range, &V::gateway2, true),
-        octet(Str::Gateway3Range, &V::gateway3, true),
-        octet(Str::Gateway4Range, &V::gateway4, true),
-        {Str::TwoStopBitsNeedNoParity, [](const V &v) { return !(v.stopBits > 0 && v.parity > 0); }},
-        {Str::SlaveIdRange, [](const V &v) { return inRange(v.slaveId, 1, 247); }},
-        {Str::BytesInRange, [](const V &v) { return inRange(v.bytesIn, 1, 1439); }},
-        {Str::BytesOutRange, [](const V &v) { return inRange(v.bytesOut, 1, 1439); }},
+    static const std::vector<Rule> list = {
+        octet(Check::IpAddress1Range, &V::ip1),
+        octet(Check::IpAddress2Range, &V::ip2),
+        octet(Check::IpAddress3Range, &V::ip3),
+        octet(Check::IpAddress4Range, &V::ip4),
+        octet(Check::SubnetMask1Range, &V::subnetMask1),
+        octet(Check::SubnetMask2Range, &V::subnetMask2),
+        octet(Check::SubnetMask3Range, &V::subnetMask3),
+        octet(Check::SubnetMask4Range, &V::subnetMask4),
+        octet(Check::Gateway1Range, &V::gateway1, true),
+        octet(Check::Gateway2Range, &V::gateway2, true),
+        octet(Check::Gateway3Range, &V::gateway3, true),
+        octet(Check::Gateway4Range, &V::gateway4, true),
+        {Check::TwoStopBitsNeedNoParity, [](const V &v) { return !(v.stopBits > 0 && v.parity > 0); }},
+        {Check::SlaveIdRange, [](const V &v) { return inRange(v.slaveId, 1, 247); }},
+        {Check::BytesInRange, [](const V &v) { return inRange(v.bytesIn, 1, 1439); }},
+        {Check::BytesOutRange, [](const V &v) { return inRange(v.bytesOut, 1, 1439); }},
     };
     return list;
 }
@@ -79,7 +77,7 @@ const int indent = 1;
 QDomDocument document(const ParGenValues &values)
 {
     QDomDocument xml;
-    QDomElement root = xml.createElement(rootName);
+    QDomElement root = xml.createElement(parGenRootName);
     xml.appendChild(root);
     xml.appendChild(xml.createComment(QStringLiteral("SW_VERSION = ") + Identity::softwareVersion));
     for (const Element &element : elements())
@@ -235,9 +233,9 @@ ParGenValues fromXmlValues(const XmlValues &xml)
 
 Result<ParGenValues> fromXml(const QByteArray &bytes)
 {
-    const Result<XmlValues> xml = XmlValues::parse(bytes);
+    const Result<XmlValues> xml = XmlValues::parse(bytes, parGenRootName);
     if (!xml)
-        return Result<ParGenValues>::failure(xml.error());
+        return Failure{xml.error()};
     return fromXmlValues(*xml);
 }
 
@@ -245,9 +243,9 @@ QByteArray toXml(const ParGenValues &values) { return xmlBytes(document(values),
 
 Result<Loaded> load(const QString &path)
 {
-    const Result<XmlFile> file = XmlValues::readFile(path);
+    const Result<XmlFile> file = XmlValues::readFile(path, parGenRootName);
     if (!file)
-        return Result<Loaded>::failure(file.error());
+        return Failure{file.error()};
     if (!file->exists)
         return Loaded{false, ParGenValues::noFileDefaults()};
     return Loaded{true, fromXmlValues(file->values)};
@@ -258,13 +256,52 @@ Result<void> save(const QString &path, const ParGenValues &values)
     return writeXmlFile(path, document(values), indent);
 }
 
-std::optional<int> firstFailedCheck(const ParGenValues &values)
+std::optional<Check> firstFailedCheck(const ParGenValues &values)
 {
-    for (const Check &check : checks()) {
-        if (!check.passes(values))
-            return check.message;
+    for (const Rule &rule : rules()) {
+        if (!rule.passes(values))
+            return rule.check;
     }
     return std::nullopt;
+}
+
+int messageOf(Check check)
+{
+    switch (check) {
+    case Check::IpAddress1Range:
+        return Str::IpAddress1Range;
+    case Check::IpAddress2Range:
+        return Str::IpAddress2Range;
+    case Check::IpAddress3Range:
+        return Str::IpAddress3Range;
+    case Check::IpAddress4Range:
+        return Str::IpAddress4Range;
+    case Check::SubnetMask1Range:
+        return Str::SubnetMask1Range;
+    case Check::SubnetMask2Range:
+        return Str::SubnetMask2Range;
+    case Check::SubnetMask3Range:
+        return Str::SubnetMask3Range;
+    case Check::SubnetMask4Range:
+        return Str::SubnetMask4Range;
+    case Check::Gateway1Range:
+        return Str::Gateway1Range;
+    case Check::Gateway2Range:
+        return Str::Gateway2Range;
+    case Check::Gateway3Range:
+        return Str::Gateway3Range;
+    case Check::Gateway4Range:
+        return Str::Gateway4Range;
+    case Check::TwoStopBitsNeedNoParity:
+        return Str::TwoStopBitsNeedNoParity;
+    case Check::SlaveIdRange:
+        return Str::SlaveIdRange;
+    case Check::BytesInRange:
+        return Str::BytesInRange;
+    case Check::BytesOutRange:
+        return Str::BytesOutRange;
+    }
+    Q_UNREACHABLE();
 }
 
 } // namespace ParGenDocument

@@ -93,7 +93,8 @@ QString text(const ParGenValues &values, const Element &element);
 
 // Values of a parsed document; what it lacks keeps the initial values.
 ParGenValues fromXmlValues(const XmlValues &xml);
-// Values of a document's bytes; a malformed document fails with the parser's text.
+// Values of a document's bytes; a malformed document, or one whose root is not
+// Par_Gen, fails with the parser's text.
 Result<ParGenValues> fromXml(const QByteArray &bytes);
 // The whole document.
 QByteArray toXml(const ParGenValues &values);
@@ -104,14 +105,38 @@ struct Loaded
     ParGenValues values; // what was read, or the no-file defaults
 };
 
-// Loads the file as the dialog does: no file gives the no-file defaults; a file
-// that cannot be read or parsed fails with the system's or the parser's text.
+// Loads the file as the dialog does. No file gives fileExists false and the
+// no-file defaults. A file that is there but cannot be read fails, the file
+// named first: "<path>: <reason>" (not a regular file, the system's reason, too
+// large, not well-formed, a root element other than Par_Gen).
 Result<Loaded> load(const QString &path);
 // Replaces the file as a whole; the previous file stays when writing fails.
 Result<void> save(const QString &path, const ParGenValues &values);
 
-// The string index of the message of the first check the entries fail, in the
-// order the checks run; nullopt when all pass.
-std::optional<int> firstFailedCheck(const ParGenValues &values);
+// The checks the entries pass before they are written, in the order they run,
+// each named after its message.
+enum class Check {
+    IpAddress1Range,
+    IpAddress2Range,
+    IpAddress3Range,
+    IpAddress4Range,
+    SubnetMask1Range,
+    SubnetMask2Range,
+    SubnetMask3Range,
+    SubnetMask4Range,
+    Gateway1Range,
+    Gateway2Range,
+    Gateway3Range,
+    Gateway4Range,
+    TwoStopBitsNeedNoParity,
+    SlaveIdRange,
+    BytesInRange,
+    BytesOutRange,
+};
+
+// The first check the entries fail; nullopt when all pass.
+std::optional<Check> firstFailedCheck(const ParGenValues &values);
+// The string-table index of the check's message.
+int messageOf(Check check);
 
 } // namespace ParGenDocument

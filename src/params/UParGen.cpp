@@ -4,7 +4,6 @@
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
-#include "common/XmlValues.h"
 #include "context/AppContext.h"
 #include "lang/StringIds.h"
 
@@ -360,12 +359,14 @@ void TFParGen::FormShow()
 {
     const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(m_context.parGenPath());
     if (!loaded) {
-        // The entries stay as they were.
-        m_prompter.standardError(this, readFailureText(m_context.parGenPath(), loaded.error()));
+        // Never the entries of the configuration shown before: OK would write
+        // them into this one.
+        m_prompter.standardError(this, loaded.error());
+        showValues(ParGenValues());
     } else {
         showValues(loaded->values);
-        Is_Change = false;
     }
+    Is_Change = false;
     Move_GroupBoxs();
     focusFirstField();
 }
@@ -446,8 +447,8 @@ void TFParGen::Btn_Cancel_Click()
 
 bool TFParGen::Controllo_Dati()
 {
-    const std::optional<int> failure = ParGenDocument::firstFailedCheck(values());
+    const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(values());
     if (failure)
-        m_prompter.error(this, m_context.text(*failure));
+        m_prompter.error(this, m_context.text(ParGenDocument::messageOf(*failure)));
     return !failure;
 }

@@ -55,8 +55,7 @@ Result<void> planRow(const AppContext &context, Row &row, const QStringList &hea
     if (!row.create) {
         const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(paths.parGen());
         if (!loaded)
-            return Result<void>::failure(
-                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(paths.parGen()), loaded.error()));
+            return Failure{loaded.error()};
         row.values = loaded->values;
     }
     for (qsizetype column = 0; column < header.size(); ++column) {
@@ -65,8 +64,8 @@ Result<void> planRow(const AppContext &context, Row &row, const QStringList &hea
         if (Result<void> applied = ParGenAssignment::apply(row.values, header[column], fields[column]); !applied)
             return applied;
     }
-    if (const std::optional<int> failure = ParGenDocument::firstFailedCheck(row.values))
-        return Result<void>::failure(context.text(*failure));
+    if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(row.values))
+        return Result<void>::failure(context.text(ParGenDocument::messageOf(*failure)));
     return Result<void>::success();
 }
 

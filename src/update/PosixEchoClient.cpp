@@ -101,7 +101,7 @@ Result<void> PosixEchoClient::send(quint32 address, const QByteArray &data)
     m_state = EchoState();
     m_socket = openIcmpSocket(m_kind);
     if (m_socket < 0)
-        return Result<void>::failure(systemError(errno));
+        return Failure{systemError(errno)};
 
     m_address = address;
     m_identifier = quint16(::getpid());
@@ -115,7 +115,7 @@ Result<void> PosixEchoClient::send(quint32 address, const QByteArray &data)
     if (sent != ssize_t(packet.size())) {
         const QString error = systemError(sent < 0 ? errno : EMSGSIZE);
         closeSocket();
-        return Result<void>::failure(error);
+        return Failure{error};
     }
     return Result<void>::success();
 }

@@ -10,7 +10,7 @@ public:
     {
         const std::wstring error = m_echo.send(address, data.toStdString());
         if (!error.empty())
-            return Result<void>::failure(QString::fromStdWString(error));
+            return Failure{QString::fromStdWString(error)};
         return Result<void>::success();
     }
 

@@ -1,8 +1,11 @@
 #include "common/AtomicFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
+#include "support/UnreadableFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <QTest>
 
@@ -15,6 +18,8 @@ private slots:
     void failureKeepsThePreviousFile();
     void failureInAMissingFolder();
     void shortWriteKeepsThePreviousFile();
+    void onlyARegularFileOrALinkInItsFolderIsReplaced_data();
+    void onlyARegularFileOrALinkInItsFolderIsReplaced();
 };
 
 void tst_AtomicFile::replacesTheWholeFile()
@@ -64,6 +69,66 @@ void tst_AtomicFile::shortWriteKeepsThePreviousFile()
 #else
     QSKIP("needs a file size limit");
 #endif
+}
+
+void tst_AtomicFile::onlyARegularFileOrALinkInItsFolderIsReplaced_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("refusal"); // empty: written
+    const QString outside = QStringLiteral("it is a symbolic link to a place outside its folder");
+    QTest::newRow("link to a file outside") << "link out" << outside;
+    QTest::newRow("dangling link to outside") << "dangling out" << outside;
+    QTest::newRow("link to a link outside") << "chain out" << outside;
+    QTest::newRow("link loop") << "loop" << outside;
+    QTest::newRow("link to a file beside it") << "link beside" << QString();
+    QTest::newRow("dangling link beside it") << "dangling beside" << QString();
+    QTest::newRow("FIFO") << "FIFO"
+                          << "it is not a regular file";
+    QTest::newRow("socket") << "socket"
+                            << "it is not a regular file";
+    QTest::newRow("folder") << "folder"
+                            << "it is a folder";
+}
+
+void tst_AtomicFile::onlyARegularFileOrALinkInItsFolderIsReplaced()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, refusal);
+    TestAppDir dir;
+    const QString outsideFile = dir.write(QStringLiteral("elsewhere/secret"), "kept");
+    const QString path = dir.filePath(QStringLiteral("Plant/ParGen.xml"));
+    dir.mkpath(QStringLiteral("Plant"));
+    const QString beside = dir.filePath(QStringLiteral("Plant/real.xml"));
+    if (kind == QLatin1String("link out"))
+        QVERIFY(QFile::link(outsideFile, path));
+    else if (kind == QLatin1String("dangling out"))
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("elsewhere/new")), path));
+    else if (kind == QLatin1String("chain out"))
+        QVERIFY(QFile::link(outsideFile, beside) && QFile::link(beside, path));
+    else if (kind == QLatin1String("loop"))
+        QVERIFY(QFile::link(path, beside) && QFile::link(beside, path));
+    else if (kind == QLatin1String("link beside"))
+        QVERIFY(dir.write(QStringLiteral("Plant/real.xml"), "old").size() && QFile::link(beside, path));
+    else if (kind == QLatin1String("dangling beside"))
+        QVERIFY(QFile::link(beside, path));
+    else if (kind == QLatin1String("folder"))
+        dir.mkpath(QStringLiteral("Plant/ParGen.xml"));
+    else
+        UnreadableFile::make(kind, path);
+
+    const Result<void> result = writeFileAtomically(path, "new");
+
+    QCOMPARE(dir.read(QStringLiteral("elsewhere/secret")), QByteArray("kept"));
+    QVERIFY(!dir.exists(QStringLiteral("elsewhere/new")));
+    if (refusal.isEmpty()) {
+        QVERIFY2(result, qPrintable(result.error()));
+        QCOMPARE(dir.read(QStringLiteral("Plant/real.xml")), QByteArray("new"));
+        QVERIFY(QFileInfo(path).isSymLink());
+    } else {
+        QVERIFY(!result);
+        QCOMPARE(result.error(),
+                 QStringLiteral("Cannot create file %1: %2").arg(QDir::toNativeSeparators(path), refusal));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_AtomicFile)

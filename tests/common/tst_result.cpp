@@ -1,6 +1,8 @@
 #include "common/Result.h"
 #include "support/TestApp.h"
 
+#include <QCoreApplication>
+#include <QProcess>
 #include <QTest>
 #include <memory>
 
@@ -42,6 +44,9 @@ private slots:
     void valueMovesOutWithoutACopy();
     void voidResult_data();
     void voidResult();
+    void failureBecomesAnyResult();
+    void valueOfAFailureStopsTheProgram();
+    void takeValueOfAFailure();
 };
 
 void tst_Result::valueOrFailure_data()
@@ -109,6 +114,58 @@ void tst_Result::voidResult()
     QCOMPARE(result.ok(), !failed);
     QCOMPARE(bool(result), !failed);
     QCOMPARE(result.error(), text);
+}
+
+namespace {
+
+Result<int> length(const Result<QString> &text)
+{
+    if (!text)
+        return Failure{text.error()};
+    return int(text->size());
+}
+
+Result<void> checked(const Result<int> &number)
+{
+    if (!number)
+        return Failure{number.error()};
+    return Result<void>::success();
+}
+
+const char childVariable[] = "TST_RESULT_TAKE_VALUE_OF_A_FAILURE";
+
+} // namespace
+
+void tst_Result::failureBecomesAnyResult()
+{
+    const Result<void> passed = checked(length(Failure{QStringLiteral("x: gone")}));
+    QVERIFY(!passed);
+    QCOMPARE(passed.error(), QStringLiteral("x: gone"));
+    QCOMPARE(*length(QStringLiteral("abc")), 3);
+    QVERIFY(checked(length(QStringLiteral("abc"))));
+}
+
+// In every build, not only where assertions are compiled in.
+void tst_Result::valueOfAFailureStopsTheProgram()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(childVariable), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("takeValueOfAFailure")});
+    QVERIFY(child.waitForFinished(30000));
+    QVERIFY(child.exitStatus() == QProcess::CrashExit || child.exitCode() != 0);
+    const QByteArray errors = child.readAllStandardError() + child.readAllStandardOutput();
+    QVERIFY2(errors.contains("Result::value() of a failure: the reason"), errors.constData());
+    QVERIFY2(!errors.contains("value taken"), errors.constData());
+}
+
+void tst_Result::takeValueOfAFailure()
+{
+    if (!qEnvironmentVariableIsSet(childVariable))
+        QSKIP("run by valueOfAFailureStopsTheProgram");
+    const Result<int> failed = Failure{QStringLiteral("the reason")};
+    qInfo("value taken: %d", failed.value());
 }
 
 QTEST_GUILESS_MAIN(tst_Result)

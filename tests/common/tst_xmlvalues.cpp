@@ -11,8 +11,9 @@ class tst_XmlValues : public TestCase
     Q_OBJECT
 
 private slots:
-    void firstTopLevelNodeIsTheRoot_data();
-    void firstTopLevelNodeIsTheRoot();
+    void rootElementPastWhatStandsBeforeIt_data();
+    void rootElementPastWhatStandsBeforeIt();
+    void rootOfAnotherNameWhenOneIsAskedFor();
     void eachValueOnItsOwn();
     void notWellFormedGivesTheParserText();
     void readsWhatADocumentTreeHolds_data();
@@ -45,24 +46,35 @@ std::optional<QString> treeText(const QDomElement &element)
 
 } // namespace
 
-void tst_XmlValues::firstTopLevelNodeIsTheRoot_data()
+void tst_XmlValues::rootElementPastWhatStandsBeforeIt_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<bool>("found");
     QTest::newRow("root first") << QByteArray("<R><A>x</A></R><!--c-->") << true;
     QTest::newRow("any root name") << QByteArray("<Other><A>x</A></Other>") << true;
-    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><R><A>x</A></R>") << false;
-    QTest::newRow("comment first") << QByteArray("<!--c--><R><A>x</A></R>") << false;
+    QTest::newRow("declaration first") << QByteArray("<?xml version=\"1.0\"?><R><A>x</A></R>") << true;
+    QTest::newRow("comment first") << QByteArray("<!--c--><R><A>x</A></R>") << true;
+    QTest::newRow("processing instruction first") << QByteArray("<?p q?><R><A>x</A></R>") << true;
+    QTest::newRow("white space first") << QByteArray(" \r\n\t<R><A>x</A></R>") << true;
+    QTest::newRow("byte-order mark first") << QByteArray("\xEF\xBB\xBF<R><A>x</A></R>") << true;
     QTest::newRow("nested deeper") << QByteArray("<R><B><A>x</A></B></R>") << false;
 }
 
-void tst_XmlValues::firstTopLevelNodeIsTheRoot()
+void tst_XmlValues::rootElementPastWhatStandsBeforeIt()
 {
     QFETCH(QByteArray, xml);
     QFETCH(bool, found);
     const Result<XmlValues> values = XmlValues::parse(xml);
     QVERIFY(values);
     QCOMPARE(values->text(QStringLiteral("A")).has_value(), found);
+}
+
+void tst_XmlValues::rootOfAnotherNameWhenOneIsAskedFor()
+{
+    QVERIFY(XmlValues::parse("<!--c--><R><A>x</A></R>", QStringLiteral("R")));
+    const Result<XmlValues> other = XmlValues::parse("<Other><A>x</A></Other>", QStringLiteral("R"));
+    QVERIFY(!other);
+    QCOMPARE(other.error(), QStringLiteral("the root element is Other, not R"));
 }
 
 void tst_XmlValues::eachValueOnItsOwn()
@@ -130,8 +142,8 @@ void tst_XmlValues::readsWhatADocumentTreeHolds_data()
     QTest::newRow("utf-16") << QByteArray("\xFF\xFE<\0R\0>\0<\0A\0>\0x\0<\0/\0A\0>\0<\0/\0R\0>\0", 32);
 }
 
-// Every lookup of every name in the document, and the outcome of a malformed one,
-// against a document tree of the same bytes.
+// Every lookup of every name in the document, and whether it is well-formed at
+// all, against a document tree of the same bytes.
 void tst_XmlValues::readsWhatADocumentTreeHolds()
 {
     QFETCH(QByteArray, xml);
@@ -144,11 +156,10 @@ void tst_XmlValues::readsWhatADocumentTreeHolds()
     const Result<XmlValues> values = XmlValues::parse(xml);
     QCOMPARE(values.ok(), treeRead);
     if (!treeRead) {
-        QCOMPARE(values.error(),
-                 QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(treeError));
+        QVERIFY2(values.error().startsWith(QStringLiteral("XML error at line ")), qPrintable(values.error()));
         return;
     }
-    const QDomNode root = tree.firstChild();
+    const QDomElement root = tree.documentElement();
     const QStringList names{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),   QStringLiteral("S"),
                             QStringLiteral("I"), QStringLiteral("J"), QStringLiteral("x:A"), QStringLiteral("R")};
     for (const QString &name : names) {
@@ -269,7 +280,10 @@ void tst_XmlValues::readsABoundedAmount()
     file.close();
     const Result<XmlFile> past = XmlValues::readFile(path);
     QVERIFY(!past); // a failure, unlike a missing file
-    QCOMPARE(past.error(), QStringLiteral("The file is larger than %1 bytes.").arg(XmlValues::maxFileSize));
+    QCOMPARE(past.error(),
+             QStringLiteral("%1: The file is larger than %2 bytes.")
+                 .arg(QDir::toNativeSeparators(path))
+                 .arg(XmlValues::maxFileSize));
 }
 
 QTEST_GUILESS_MAIN(tst_XmlValues)

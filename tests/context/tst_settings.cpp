@@ -110,8 +110,8 @@ void tst_Settings::defects_data()
     noGroup.replace("lastproj>", "lastprojx>");
     QTest::newRow("missing group") << noGroup << noProject;
 
-    QTest::newRow("declaration first") << "<?xml version=\"1.0\"?>\n" + full << Settings();
-    QTest::newRow("comment first") << "<!-- settings -->" + full << Settings();
+    QTest::newRow("declaration first") << "<?xml version=\"1.0\"?>\n" + full << sample();
+    QTest::newRow("comment first") << "<!-- settings -->" + full << sample();
     QTest::newRow("other root name") << QByteArray(full).replace("Conf_Settings", "Other") << sample();
     QTest::newRow("not well-formed") << full.left(full.size() - 5) << Settings();
     QTest::newRow("empty file") << QByteArray() << Settings();

@@ -1,5 +1,6 @@
 #include "gsdml/GsdmlWriter.h"
 #include "support/TestApp.h"
+#include "support/UnreadableFile.h"
 
 #include <QDir>
 #include <QDomDocument>
@@ -72,6 +73,8 @@ private slots:
     void stationNameEscaping();
     void loadParameters_data();
     void loadParameters();
+    void tellsAMissingFromAnUnreadableDocument_data();
+    void tellsAMissingFromAnUnreadableDocument();
     void writeFromParameterDocument();
     void writeFailure_data();
     void writeFailure();
@@ -283,6 +286,45 @@ void tst_GsdmlWriter::loadParameters_data()
                                        << Values{512, 512, QStringLiteral("a&b")};
     QTest::newRow("not well-formed") << QByteArray("<Par_Gen><MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN>")
                                      << Values{512, 512, QStringLiteral("gx40215")};
+    QTest::newRow("declaration and comment first")
+        << "<?xml version=\"1.0\"?>\n<!--x-->" + parGen("<MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN>")
+        << Values{512, 10, QStringLiteral("gx40215")};
+    QTest::newRow("root of another name") << QByteArray("<Other><MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN></Other>")
+                                          << Values{512, 512, QStringLiteral("gx40215")};
+}
+
+void tst_GsdmlWriter::tellsAMissingFromAnUnreadableDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("read") << "read";
+    for (const QString &kind : UnreadableFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void tst_GsdmlWriter::tellsAMissingFromAnUnreadableDocument()
+{
+    QFETCH(QString, kind);
+    TestAppDir dir;
+    const QString path = dir.filePath(QStringLiteral("P/ParGen.xml"));
+    QString reason;
+    if (kind == QLatin1String("read"))
+        dir.write(QStringLiteral("P/ParGen.xml"), parGen("<MODBUS_SLAVE_NB_IN>10</MODBUS_SLAVE_NB_IN>"));
+    else if (kind != QLatin1String("missing"))
+        reason = UnreadableFile::make(kind, path);
+
+    const Result<GsdmlWriter::LoadedValues> loaded = GsdmlWriter::loadValues(path);
+
+    if (!reason.isEmpty()) {
+        QVERIFY(!loaded);
+        QVERIFY2(loaded.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason),
+                 qPrintable(loaded.error()));
+        QCOMPARE(GsdmlWriter::Load_GSDML_Param(path), Values());
+        return;
+    }
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QCOMPARE(loaded->parGenExists, kind == QLatin1String("read"));
+    QCOMPARE(loaded->values.outputLength, kind == QLatin1String("read") ? 10 : 512);
 }
 
 void tst_GsdmlWriter::loadParameters()

@@ -1,6 +1,9 @@
 #include "common/XmlValues.h"
 #include "image/BankFile.h"
+#include "image/BankImage.h"
+#include "image/BankParameters.h"
 #include "support/TestApp.h"
+#include "support/UnreadableFile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,6 +23,8 @@ private slots:
     void malformedDocumentLeavesTheBankFile();
     void reportsAnUnwritableBankFile_data();
     void reportsAnUnwritableBankFile();
+    void tellsAMissingFromAnUnreadableDocument_data();
+    void tellsAMissingFromAnUnreadableDocument();
 };
 
 void tst_BankFile::replacesTheBankFile()
@@ -79,6 +84,42 @@ void tst_BankFile::reportsAnUnwritableBankFile()
     untouched.sort();
     QCOMPARE(QDir(dir.filePath("P")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
              untouched);
+}
+
+void tst_BankFile::tellsAMissingFromAnUnreadableDocument_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("missing") << "missing";
+    QTest::newRow("read") << "read";
+    for (const QString &kind : UnreadableFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void tst_BankFile::tellsAMissingFromAnUnreadableDocument()
+{
+    QFETCH(QString, kind);
+    TestAppDir dir;
+    const QString parGen = dir.filePath("P/ParGen.xml");
+    const QString bank = dir.write("P/bin/bank.bin", OldImage);
+    QString reason;
+    if (kind == QLatin1String("read"))
+        dir.write("P/ParGen.xml", "<?xml version=\"1.0\"?>\n" + Document);
+    else if (kind != QLatin1String("missing"))
+        reason = UnreadableFile::make(kind, parGen);
+
+    const Result<BuiltImage> built = buildImage(parGen);
+
+    if (!reason.isEmpty()) {
+        QVERIFY(!built);
+        QVERIFY2(built.error().startsWith(QDir::toNativeSeparators(parGen) + QStringLiteral(": ") + reason),
+                 qPrintable(built.error()));
+        QVERIFY(!buildAndSaveBankFile(parGen, bank));
+        QCOMPARE(dir.read("P/bin/bank.bin"), OldImage);
+        return;
+    }
+    QVERIFY2(built, qPrintable(built.error()));
+    QCOMPARE(built->parGenExists, kind == QLatin1String("read"));
+    QCOMPARE(built->image == Serialize_Image(Reset_Parameters()), kind == QLatin1String("missing"));
 }
 
 QTEST_GUILESS_MAIN(tst_BankFile)

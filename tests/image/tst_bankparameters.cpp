@@ -126,7 +126,8 @@ void tst_BankParameters::loadsEachElementWithItsFallback_data()
                                              << QStringList{"IP_Address=10.168.0.5"};
     QTest::newRow("nested element not found")
         << parGen("<Group><PROFINET_IP1>10</PROFINET_IP1></Group>") << QStringList{};
-    QTest::newRow("comment before the root") << "<!--x-->" + parGen("<PROFINET_IP1>10</PROFINET_IP1>") << QStringList{};
+    QTest::newRow("declaration and comment before the root") << "<?xml version=\"1.0\"?>\n<!--x-->"
+            + parGen("<PROFINET_IP1>10</PROFINET_IP1>") << QStringList{"IP_Address=10.168.0.5"};
 }
 
 void tst_BankParameters::loadsEachElementWithItsFallback()

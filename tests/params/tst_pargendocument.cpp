@@ -1,9 +1,13 @@
 #include "params/ParGenDocument.h"
 #include "support/ArbitraryText.h"
 #include "support/TestApp.h"
+#include "support/UnreadableFile.h"
 
 #include "common/XmlValues.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 namespace {
@@ -112,10 +116,13 @@ private slots:
     void storedTextFromOutside_data();
     void storedTextFromOutside();
     void firstOfDuplicatesCountsAndUnknownElementsGo();
-    void rootIsTheFirstTopLevelNode_data();
-    void rootIsTheFirstTopLevelNode();
+    void rootElementPastWhatStandsBeforeIt_data();
+    void rootElementPastWhatStandsBeforeIt();
+    void unreadableFileIsNoMissingFile_data();
+    void unreadableFileIsNoMissingFile();
     void malformedDocument();
     void saveReplacesTheWholeFile();
+    void saveNeverFollowsALinkOutOfItsFolder();
     void failedSaveIsReported();
     void arbitraryTextsReadBackOrAreRefused();
 };
@@ -345,28 +352,56 @@ void tst_ParGenDocument::firstOfDuplicatesCountsAndUnknownElementsGo()
     QCOMPARE(written.count("<PROFINET_IP1>"), 1);
 }
 
-void tst_ParGenDocument::rootIsTheFirstTopLevelNode_data()
+void tst_ParGenDocument::rootElementPastWhatStandsBeforeIt_data()
 {
     const QByteArray body = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP1>"
                             "<MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>";
     QTest::addColumn<QByteArray>("document");
-    QTest::addColumn<bool>("read");
-    QTest::newRow("root first") << body << true;
-    QTest::newRow("root of another name") << QByteArray(body).replace("Par_Gen", "Other") << true;
-    QTest::newRow("declaration first") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body << false;
-    QTest::newRow("comment first") << "<!--SW_VERSION = 1.207-->" + body << false;
-    QTest::newRow("processing instruction first") << "<?style x?>" + body << false;
+    QTest::newRow("root first") << body;
+    QTest::newRow("declaration first") << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body;
+    QTest::newRow("comment first") << "<!--SW_VERSION = 1.207-->" + body;
+    QTest::newRow("processing instruction first") << "<?style x?>" + body;
+    QTest::newRow("white space first") << "\r\n\t " + body;
+    QTest::newRow("byte-order mark first") << "\xEF\xBB\xBF" + body;
+    QTest::newRow("all of them") << "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- by hand -->\n<?pi?>\n" + body;
+    QTest::newRow("document type first") << "<!DOCTYPE Par_Gen>" + body;
 }
 
-void tst_ParGenDocument::rootIsTheFirstTopLevelNode()
+void tst_ParGenDocument::rootElementPastWhatStandsBeforeIt()
 {
     QFETCH(QByteArray, document);
-    QFETCH(bool, read);
     const ParGenValues values = ::read(document);
-    QCOMPARE(values.ip1, read ? QStringLiteral("10") : QStringLiteral("192"));
-    QCOMPARE(values.readInputRegisters, read);
-    if (!read)
-        QVERIFY(values == ParGenValues());
+    QCOMPARE(values.ip1, QStringLiteral("10"));
+    QVERIFY(values.readInputRegisters);
+
+    TestAppDir dir;
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(dir.write("ParGen.xml", document));
+    QVERIFY2(loaded, qPrintable(loaded.error()));
+    QVERIFY(loaded->fileExists);
+    QVERIFY(loaded->values == values);
+}
+
+// Each of these is there and unreadable: never taken for a missing file, and the
+// failure names the file.
+void tst_ParGenDocument::unreadableFileIsNoMissingFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : UnreadableFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+void tst_ParGenDocument::unreadableFileIsNoMissingFile()
+{
+    QFETCH(QString, kind);
+    TestAppDir dir;
+    const QString path = dir.filePath("Plant A/ParGen.xml");
+    const QString reason = UnreadableFile::make(kind, path);
+
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(path);
+
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.error().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason),
+             qPrintable(loaded.error()));
 }
 
 void tst_ParGenDocument::malformedDocument()
@@ -381,9 +416,10 @@ void tst_ParGenDocument::malformedDocument()
     QCOMPARE(values.error(), parserText);
 
     TestAppDir dir;
-    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(dir.write("ParGen.xml", bytes));
+    const QString path = dir.write("ParGen.xml", bytes);
+    const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(path);
     QVERIFY(!loaded);
-    QCOMPARE(loaded.error(), parserText);
+    QCOMPARE(loaded.error(), QDir::toNativeSeparators(path) + QStringLiteral(": ") + parserText);
 }
 
 void tst_ParGenDocument::saveReplacesTheWholeFile()
@@ -398,6 +434,23 @@ void tst_ParGenDocument::saveReplacesTheWholeFile()
     QVERIFY2(loaded, qPrintable(loaded.error()));
     QVERIFY(loaded->fileExists);
     QVERIFY(loaded->values == distinctValues());
+}
+
+// A link planted in place of ParGen.xml must not send the write elsewhere.
+void tst_ParGenDocument::saveNeverFollowsALinkOutOfItsFolder()
+{
+    TestAppDir dir;
+    const QString outside = dir.write("elsewhere/important.txt", "kept");
+    dir.mkpath("PROJECTS/Plant A");
+    const QString path = dir.filePath("PROJECTS/Plant A/ParGen.xml");
+    QVERIFY(QFile::link(outside, path));
+
+    const Result<void> saved = ParGenDocument::save(path, distinctValues());
+
+    QVERIFY(!saved);
+    QVERIFY2(saved.error().contains(QDir::toNativeSeparators(path)), qPrintable(saved.error()));
+    QCOMPARE(dir.read("elsewhere/important.txt"), QByteArray("kept"));
+    QVERIFY(QFileInfo(path).isSymLink());
 }
 
 void tst_ParGenDocument::failedSaveIsReported()

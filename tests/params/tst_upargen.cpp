@@ -7,6 +7,7 @@
 #include "support/FakePrompter.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestApp.h"
+#include "support/UnreadableFile.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,7 +149,8 @@ private slots:
     void cancel();
     void closeBoxAndKeysNeverAskNorSave();
     void malformedFileAtFirstOpening();
-    void malformedFileKeepsPreviousEntries();
+    void unreadableFileOpensWithItsOwnDefaults_data();
+    void unreadableFileOpensWithItsOwnDefaults();
     void failingWrite_data();
     void failingWrite();
     void windowIsCentredAndNeverAboveTheScreen();
@@ -559,9 +561,10 @@ void tst_UParGen::loadingDefaults_data()
     QTest::addColumn<bool>("readInputRegisters");
     QTest::newRow("no file") << QByteArray() << true;
     QTest::newRow("elements missing") << QByteArray("<Par_Gen/>") << false;
-    QTest::newRow("comment before the root")
-        << QByteArray("<!--x--><Par_Gen><MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>")
-        << false;
+    QTest::newRow("declaration and comment before the root")
+        << QByteArray("<?xml version=\"1.0\"?>\n<!--x-->\n"
+                      "<Par_Gen><MODBUS_SLAVE_READ_INPUT_REG>1</MODBUS_SLAVE_READ_INPUT_REG></Par_Gen>")
+        << true;
 }
 
 void tst_UParGen::loadingDefaults()
@@ -758,15 +761,25 @@ void tst_UParGen::malformedFileAtFirstOpening()
     QCOMPARE(f.prompter.lastText(),
              QDir::toNativeSeparators(f.dir.filePath(parGenFile)) + QStringLiteral(": ") + parserText);
     QVERIFY(f.dialog->isVisible());
-    QCOMPARE(f.edit("E_IP1")->text(), QStringLiteral("192"));
-    QCOMPARE(f.edit("E_NB_IN_PROFINET")->text(), QStringLiteral("0"));
-    QCOMPARE(f.edit("E_ID_Modbus_Slave")->text(), QStringLiteral("0"));
+    QVERIFY(f.dialog->values() == ParGenValues());
+    QCOMPARE(f.edit("E_NB_IN_PROFINET")->text(), QStringLiteral("512"));
+    QCOMPARE(f.edit("E_ID_Modbus_Slave")->text(), QStringLiteral("10"));
     QVERIFY(!f.child<QCheckBox>("CB_Read_IR")->isChecked());
     QCOMPARE(f.parGen(), malformed);
 }
 
-void tst_UParGen::malformedFileKeepsPreviousEntries()
+void tst_UParGen::unreadableFileOpensWithItsOwnDefaults_data()
 {
+    QTest::addColumn<QString>("kind");
+    for (const QString &kind : UnreadableFile::kinds())
+        QTest::newRow(qPrintable(kind)) << kind;
+}
+
+// The dialog last showed another configuration; OK must not carry its values
+// into this one.
+void tst_UParGen::unreadableFileOpensWithItsOwnDefaults()
+{
+    QFETCH(QString, kind);
     Fixture f;
     f.writeParGen(ParGenDocument::toXml(savedValues()));
     f.openActive();
@@ -777,19 +790,23 @@ void tst_UParGen::malformedFileKeepsPreviousEntries()
     f.clickCancel();
     QVERIFY(!f.dialog->isVisible());
 
-    f.writeParGen("not xml");
+    f.dir.mkpath(QStringLiteral("PROJECTS/P2/bin"));
+    f.context.activateConfiguration(QStringLiteral("P2"));
+    const QString path = f.context.parGenPath();
+    const QString reason = UnreadableFile::make(kind, path);
     f.prompter.clear();
     f.open();
+
     QCOMPARE(f.prompter.boxes.size(), 1);
     QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::StandardError);
-    QCOMPARE(f.edit("E_IP1")->text(), QStringLiteral("20"));
-    QCOMPARE(f.edit("E_IP2")->text(), QStringLiteral("11"));
+    QVERIFY2(f.prompter.lastText().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": ") + reason),
+             qPrintable(f.prompter.lastText()));
+    QVERIFY(f.dialog->values() == ParGenValues());
 
-    // The change of the abandoned opening still counts.
-    f.prompter.questionAnswers = {false};
+    // Nothing was changed in this opening: Cancel asks nothing.
     f.clickCancel();
-    QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Question);
-    QVERIFY(f.dialog->isVisible());
+    QVERIFY(!f.dialog->isVisible());
+    QCOMPARE(f.prompter.boxes.size(), 1);
 }
 
 void tst_UParGen::failingWrite_data()
