@@ -1,0 +1,231 @@
+#include "FakeDcpNetwork.h"
+#include "support/FakePrompter.h"
+
+#include "common/ImageButton.h"
+#include "context/AppContext.h"
+#include "dcp/UDcp.h"
+#include "dcp/UDcpSetting.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr int listenMs = 120;
+
+Dcp::Device device(quint8 last, const QString &name)
+{
+    Dcp::Device result;
+    result.mac = fakeMac(last);
+    result.stationName = name;
+    result.typeOfStation = QStringLiteral("GX40215");
+    result.ip = Dcp::IpSuite{0x0A010000u + last, 0xFFFF0000u, 0};
+    result.vendorId = 0x0123;
+    result.deviceId = 0x0400;
+    return result;
+}
+
+// The window on a fresh application folder over a segment of two devices.
+struct Fixture
+{
+    Fixture()
+        : context(dir.path())
+        , network(segment)
+    {
+        context.strings().Load_Default_Strings();
+        segment.devices = {device(1, QStringLiteral("plc-1")), device(2, QStringLiteral("plc-2"))};
+        window = std::make_unique<TFDcp>(context, prompter, network, nullptr, listenMs);
+    }
+
+    void openAndWaitForList()
+    {
+        window->show();
+        QTRY_VERIFY(list()->topLevelItemCount() > 0 && !window->isBusy());
+    }
+
+    template <typename T> T *child(const char *name) const
+    {
+        T *found = window->findChild<T *>(QLatin1String(name));
+        Q_ASSERT(found);
+        return found;
+    }
+    QTreeWidget *list() const { return child<QTreeWidget>("LV_Devices"); }
+    QString status() const { return child<QLabel>("L_Status")->text(); }
+    void click(const char *button) const { QTest::mouseClick(child<ImageButton>(button), Qt::LeftButton); }
+    // The frames sent after the Identify of the opening.
+    QList<QByteArray> setsSent() const { return segment.sent.mid(1); }
+
+    QTemporaryDir dir;
+    AppContext context;
+    FakePrompter prompter;
+    FakeSegment segment;
+    FakeNetwork network;
+    std::unique_ptr<TFDcp> window;
+};
+
+// Fills the setting dialog the next click opens, then presses OK.
+void answerSettingDialog(const QStringList &texts, bool permanent)
+{
+    QTimer::singleShot(0, [texts, permanent] {
+        auto *dialog = qobject_cast<TFDcpSetting *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        for (int i = 0; i < texts.size(); ++i) {
+            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("E_Field%1").arg(i + 1));
+            edit->selectAll();
+            QTest::keyClicks(edit, texts[i]);
+        }
+        dialog->findChild<QCheckBox *>(QStringLiteral("CB_Permanent"))->setChecked(permanent);
+        QTest::mouseClick(dialog->findChild<ImageButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+    });
+}
+
+} // namespace
+
+class TestUDcp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensWithTheDevicesFound();
+    void staysResponsiveWhileListening();
+    void flashesTheSelectedDevice();
+    void setsNameAndShowsIt();
+    void setsIpSuite();
+    void reportsWhatStopsASetting_data();
+    void reportsWhatStopsASetting();
+    void saysWhyTheNetworkCannotBeUsed();
+    void handsBackTheChosenAddress();
+};
+
+void TestUDcp::opensWithTheDevicesFound()
+{
+    Fixture f;
+    f.openAndWaitForList();
+    QCOMPARE(f.list()->topLevelItemCount(), 2);
+    const QTreeWidgetItem *first = f.list()->topLevelItem(0);
+    QCOMPARE(QStringList({first->text(0), first->text(1), first->text(2), first->text(3)}),
+             QStringList({"plc-1", "10.1.0.1", "02:00:00:00:00:01", "GX40215 (0123:0400)"}));
+    QCOMPARE(f.status(), QStringLiteral("Devices found: 2"));
+    QCOMPARE(f.network.openedOn, QStringList{"veth0"});
+    QVERIFY(!f.child<ImageButton>("Btn_Use_Address")->isVisible());
+}
+
+void TestUDcp::staysResponsiveWhileListening()
+{
+    Fixture f;
+    f.segment.devices.clear();
+    f.window->show();
+    bool firedWhileBusy = false;
+    QTimer::singleShot(
+        20, [&] { firedWhileBusy = f.window->isBusy() && !f.child<ImageButton>("Btn_Refresh")->isEnabled(); });
+    // The timer fires inside the listening, which processes events between its slices.
+    QTRY_VERIFY(firedWhileBusy);
+    QTRY_VERIFY(!f.window->isBusy());
+    QCOMPARE(f.status(), QStringLiteral("Devices found: 0"));
+    QVERIFY(!f.child<ImageButton>("Btn_Flash")->isEnabled());
+}
+
+void TestUDcp::flashesTheSelectedDevice()
+{
+    Fixture f;
+    f.openAndWaitForList();
+    f.list()->setCurrentItem(f.list()->topLevelItem(1));
+    f.click("Btn_Flash");
+    QCOMPARE(f.setsSent().size(), 1);
+    const QByteArray sent = f.setsSent()[0];
+    QCOMPARE(sent.left(6).toHex(), QByteArray("020000000002"));
+    QCOMPARE(sent.mid(26, 8).toHex(), QByteArray("0503000400000100")); // Control/Signal, flash once
+    QCOMPARE(f.status(), QStringLiteral("The LED of the device flashes."));
+    QVERIFY(f.prompter.boxes.isEmpty());
+}
+
+void TestUDcp::setsNameAndShowsIt()
+{
+    Fixture f;
+    f.openAndWaitForList();
+    answerSettingDialog({"line-1"}, false);
+    f.click("Btn_Set_Name");
+    QCOMPARE(f.setsSent().size(), 1);
+    const QByteArray sent = f.setsSent()[0];
+    QCOMPARE(sent.mid(26, 6).toHex(), QByteArray("020200080000")); // name of station, length 8, temporary
+    QCOMPARE(sent.mid(32, 6), QByteArray("line-1"));
+    QCOMPARE(f.list()->topLevelItem(0)->text(0), QStringLiteral("line-1"));
+    QCOMPARE(f.list()->currentItem(), f.list()->topLevelItem(0));
+    QCOMPARE(f.status(), QStringLiteral("The device took the setting."));
+}
+
+void TestUDcp::setsIpSuite()
+{
+    Fixture f;
+    f.openAndWaitForList();
+    answerSettingDialog({"192.168.3.20", "255.255.255.0", "192.168.3.1"}, true);
+    f.click("Btn_Set_IP");
+    QCOMPARE(f.setsSent().size(), 1);
+    QCOMPARE(f.setsSent()[0].mid(26, 18).toHex(), QByteArray("0102000e0001c0a80314ffffff00c0a80301"));
+    QCOMPARE(f.list()->topLevelItem(0)->text(1), QStringLiteral("192.168.3.20"));
+}
+
+void TestUDcp::reportsWhatStopsASetting_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<quint8>("blockError");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("refused by the device")
+        << "line-1" << quint8(6) << 1
+        << "The device could not be set up: the device 02:00:00:00:00:01 refused to take the name of station "
+           "\"line-1\": in operation, set not possible";
+    QTest::newRow("no valid name")
+        << "Line_1" << quint8(0) << 0
+        << "The device could not be set up: not a valid PROFINET name of station: it holds \"L\"; labels take only "
+           "a-z, 0-9 and \"-\"";
+}
+
+void TestUDcp::reportsWhatStopsASetting()
+{
+    QFETCH(QString, name);
+    QFETCH(quint8, blockError);
+    QFETCH(int, sent);
+    QFETCH(QString, message);
+    Fixture f;
+    f.segment.blockErrors.insert(QStringLiteral("02:00:00:00:00:01"), blockError);
+    f.openAndWaitForList();
+    answerSettingDialog({name}, true);
+    f.click("Btn_Set_Name");
+    QCOMPARE(f.setsSent().size(), sent);
+    QCOMPARE(f.prompter.texts(), QStringList{message});
+    QCOMPARE(f.list()->topLevelItem(0)->text(0), QStringLiteral("plc-1"));
+}
+
+void TestUDcp::saysWhyTheNetworkCannotBeUsed()
+{
+    Fixture f;
+    f.segment.refuseOpen = true;
+    f.window->show();
+    QTRY_COMPARE(f.prompter.texts(), QStringList{"The network cannot be used: no permission for veth0"});
+    QCOMPARE(f.status(), QStringLiteral("The network cannot be used: no permission for veth0"));
+    QCOMPARE(f.list()->topLevelItemCount(), 0);
+}
+
+void TestUDcp::handsBackTheChosenAddress()
+{
+    Fixture f;
+    f.window->setAddressPicking(true);
+    f.openAndWaitForList();
+    QVERIFY(f.child<ImageButton>("Btn_Use_Address")->isVisible());
+    f.list()->setCurrentItem(f.list()->topLevelItem(1));
+    f.click("Btn_Use_Address");
+    QCOMPARE(f.window->result(), int(QDialog::Accepted));
+    QCOMPARE(f.window->pickedAddress(), QStringLiteral("10.1.0.2"));
+}
+
+QTEST_MAIN(TestUDcp)
+#include "tst_udcp.moc"
