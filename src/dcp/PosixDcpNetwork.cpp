@@ -126,6 +126,9 @@ public:
                 return Opened::failure(capabilityMessage());
             return Opened::failure(QStringLiteral("cannot open a raw socket: %1").arg(systemError(errno)));
         }
+        // Room for the answers of a few hundred devices arriving together.
+        const int bufferSize = 1 << 20;
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferSize, sizeof bufferSize);
         MacAddress mac{};
         ifreq request{};
         std::memcpy(request.ifr_name, name.constData(), size_t(name.size()));

@@ -16,7 +16,7 @@ import sys
 import threading
 import time
 
-from scapy.all import Ether, Dot1Q, conf, raw
+from scapy.all import Ether, Dot1Q, Raw, conf, raw
 from scapy.contrib.pnio import ProfinetIO
 from scapy.contrib.pnio_dcp import (ProfinetDCP, DCPNameOfStationBlock, DCPIPBlock, DCPDeviceIDBlock,
                                     DCPDeviceRoleBlock, DCPManufacturerSpecificBlock, DCPControlBlock)
@@ -25,12 +25,19 @@ IDENTIFY_REQUEST, IDENTIFY_RESPONSE, GET_SET = 0xFEFE, 0xFEFF, 0xFEFD
 
 
 def identify_answer(device, station_mac, xid):
-    blocks = (DCPNameOfStationBlock(name_of_station=device["name"].encode()) /
-              DCPIPBlock(block_info=1, ip=device["ip"], netmask=device["mask"], gateway=device["gateway"]) /
-              DCPDeviceIDBlock(vendor_id=device["vendor"], device_id=device["device"]) /
-              DCPDeviceRoleBlock(device_role_details=1) /
-              DCPManufacturerSpecificBlock(device_vendor_value=device["type"].encode()))
-    dcp = ProfinetDCP(service_id=5, service_type=1, xid=xid) / blocks
+    # Each block is built on its own with its length and padding given: stacked
+    # with "/", or left to compute them, this scapy counts the later blocks into
+    # a block's length and pads blocks of even length too.
+    name, kind = device["name"].encode(), device["type"].encode()
+    blocks = b"".join(raw(block) for block in (
+        DCPNameOfStationBlock(name_of_station=name, padding=b"\0" * (len(name) % 2)),
+        DCPIPBlock(block_info=1, ip=device["ip"], netmask=device["mask"], gateway=device["gateway"],
+                   dcp_block_length=14, padding=b""),
+        DCPDeviceIDBlock(vendor_id=device["vendor"], device_id=device["device"], dcp_block_length=6, padding=b""),
+        DCPDeviceRoleBlock(device_role_details=1, dcp_block_length=4, padding=b""),
+        DCPManufacturerSpecificBlock(device_vendor_value=kind, dcp_block_length=2 + len(kind),
+                                     padding=b"\0" * (len(kind) % 2))))
+    dcp = ProfinetDCP(service_id=5, service_type=1, xid=xid, dcp_data_length=len(blocks)) / Raw(blocks)
     ether = Ether(dst=station_mac, src=device["mac"], type=0x8100 if device.get("vlan") else 0x8892)
     if device.get("vlan"):
         ether = ether / Dot1Q(vlan=device["vlan"], type=0x8892)
@@ -62,6 +69,11 @@ class Segment:
     def __init__(self, iface, devices, log_path):
         self.socket = conf.L2socket(iface=iface)
         self.devices = {device["mac"].lower(): device for device in devices}
+        # Built once: scapy takes milliseconds a frame, too slow for hundreds of
+        # answers within a window. An answer is its template with the
+        # station's MAC and the request's Xid put in.
+        self.templates = {mac: identify_answer(device, "00:00:00:00:00:00", 0)
+                          for mac, device in self.devices.items() if not device.get("silent")}
         self.log = open(log_path, "a", buffering=1)
         self.queue = []
         self.ready = threading.Condition()
@@ -87,11 +99,13 @@ class Segment:
         dcp = frame[ProfinetDCP]
         if frame_id == IDENTIFY_REQUEST and dcp.service_type == 0:
             window = max(1, dcp.reserved) * 0.010  # the ResponseDelayFactor
-            for device in self.devices.values():
-                if device.get("silent"):
-                    continue
+            station = bytes.fromhex(frame[Ether].src.replace(":", ""))
+            for mac, template in self.templates.items():
+                device = self.devices[mac]
                 delay = device.get("delay_ms", random.uniform(0, window * 1000)) / 1000
-                self.schedule(delay, identify_answer(device, frame[Ether].src, dcp.xid))
+                xid_at = 14 + (4 if device.get("vlan") else 0) + 2 + 2
+                answer = station + template[6:xid_at] + dcp.xid.to_bytes(4, "big") + template[xid_at + 4:]
+                self.schedule(delay, answer)
         elif frame_id == GET_SET and dcp.service_id == 4 and dcp.service_type == 0:
             device = self.devices.get(frame[Ether].dst.lower())
             if device is None:
@@ -102,7 +116,7 @@ class Segment:
             answer = (Ether(dst=frame[Ether].src, src=device["mac"]) / ProfinetIO(frameID=GET_SET) /
                       ProfinetDCP(service_id=4, service_type=1, xid=dcp.xid) /
                       DCPControlBlock(response=dcp.option, response_sub_option=dcp.sub_option,
-                                      block_error=device.get("set_error", 0)))
+                                      block_error=device.get("set_error", 0), dcp_block_length=3))
             self.schedule(0, raw(answer))
 
 

@@ -193,6 +193,23 @@ def test_scale(binary, workdir):
         standins.stop()
 
 
+def find_field(tree, name):
+    """The first value of field `name` anywhere in tshark's JSON tree."""
+    if isinstance(tree, dict):
+        for key, value in tree.items():
+            if key == name:
+                return value
+            found = find_field(value, name)
+            if found is not None:
+                return found
+    elif isinstance(tree, list):
+        for value in tree:
+            found = find_field(value, name)
+            if found is not None:
+                return found
+    return None
+
+
 def check_capture(capture):
     decoded = run("tshark", "-r", capture, "-Y", "pn_dcp && eth.src == %s" % STATION_MAC, "-T", "json").stdout
     frames = json.loads(decoded or "[]")
@@ -205,13 +222,13 @@ def check_capture(capture):
         dcp = layers.get("pn_dcp", {})
         service = dcp.get("pn_dcp.service_id")
         seen.add(service)
-        frame_id = layers.get("pn_rt", {}).get("pn_rt.frame_id")
+        frame_id = find_field(layers, "pn_rt.frame_id")
         if service == "5":
-            check(frame_id == "0xfefe" and layers["eth"]["eth.dst"] == "01:0e:cf:00:00:00",
-                  "Identify goes to the multicast address with FrameID 0xfefe")
+            check(frame_id in ("0xfefe", "65278") and layers["eth"]["eth.dst"] == "01:0e:cf:00:00:00",
+                  "Identify goes to the multicast address with FrameID 0xfefe (%s)" % frame_id)
             check(dcp.get("pn_dcp.response_delay") not in (None, "0"), "Identify carries a response delay")
         elif service == "4":
-            check(frame_id == "0xfefd", "a Set goes with FrameID 0xfefd")
+            check(frame_id in ("0xfefd", "65277"), "a Set goes with FrameID 0xfefd (%s)" % frame_id)
     check(seen == {"4", "5"}, "both Identify and Set were decoded: %s" % sorted(seen))
 
 
