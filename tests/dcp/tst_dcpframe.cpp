@@ -20,17 +20,8 @@ QByteArray identifyAnswer(const QByteArray &blocks, bool vlan = false, int lengt
     return frame + blocks;
 }
 
-const QByteArray nameBlock = QByteArray::fromHex("02020009"
-                                                 "0000"
-                                                 "706c632d31"
-                                                 "2d"
-                                                 "61"
-                                                 "00"); // "plc-1-a"
-const QByteArray ipBlock = QByteArray::fromHex("0102000e"
-                                               "0001"
-                                               "c0a8000a"
-                                               "ffffff00"
-                                               "c0a80001");
+const QByteArray nameBlock = QByteArray::fromHex("02020009 0000 706c632d31 2d 61 00"); // "plc-1-a"
+const QByteArray ipBlock = QByteArray::fromHex("0102000e 0001 c0a8000a ffffff00 c0a80001");
 
 } // namespace
 
@@ -84,57 +75,20 @@ void TestDcpFrame::requests_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("expected"); // up to the Ethernet padding
-    QTest::newRow("identify all, factor 100") << identifyAllRequest(station, 0x01020304, 100)
-                                              << QByteArray::fromHex("010ecf000000020000000001"
-                                                                     "8892"
-                                                                     "fefe"
-                                                                     "05"
-                                                                     "00"
-                                                                     "01020304"
-                                                                     "0064"
-                                                                     "0004"
-                                                                     "ffff0000");
-    QTest::newRow("set name, permanent") << setNameRequest(device, station, 7, QStringLiteral("plc-1"),
-                                                           Storage::Permanent)
-                                         << QByteArray::fromHex("000ecf123456020000000001"
-                                                                "8892"
-                                                                "fefd"
-                                                                "04"
-                                                                "00"
-                                                                "00000007"
-                                                                "0000"
-                                                                "000c"
-                                                                "02020007"
-                                                                "0001"
-                                                                "706c632d31"
-                                                                "00");
+    QTest::newRow("identify all, factor 100")
+        << identifyAllRequest(station, 0x01020304, 100)
+        << QByteArray::fromHex("010ecf000000020000000001 8892 fefe 05 00 01020304 0064 0004 ffff0000");
+    QTest::newRow("set name, permanent")
+        << setNameRequest(device, station, 7, QStringLiteral("plc-1"), Storage::Permanent)
+        << QByteArray::fromHex(
+               "000ecf123456020000000001 8892 fefd 04 00 00000007 0000 000c 02020007 0001 706c632d31 00");
     QTest::newRow("set IP suite, temporary")
         << setIpRequest(device, station, 8, IpSuite{0xC0A8000A, 0xFFFFFF00, 0}, Storage::Temporary)
-        << QByteArray::fromHex("000ecf123456020000000001"
-                               "8892"
-                               "fefd"
-                               "04"
-                               "00"
-                               "00000008"
-                               "0000"
-                               "0012"
-                               "0102000e"
-                               "0000"
-                               "c0a8000a"
-                               "ffffff00"
-                               "00000000");
-    QTest::newRow("signal, flash once") << signalRequest(device, station, 9)
-                                        << QByteArray::fromHex("000ecf123456020000000001"
-                                                               "8892"
-                                                               "fefd"
-                                                               "04"
-                                                               "00"
-                                                               "00000009"
-                                                               "0000"
-                                                               "0008"
-                                                               "05030004"
-                                                               "0000"
-                                                               "0100");
+        << QByteArray::fromHex(
+               "000ecf123456020000000001 8892 fefd 04 00 00000008 0000 0012 0102000e 0000 c0a8000a ffffff00 00000000");
+    QTest::newRow("signal, flash once") << signalRequest(
+        device, station,
+        9) << QByteArray::fromHex("000ecf123456020000000001 8892 fefd 04 00 00000009 0000 0008 05030004 0000 0100");
 }
 
 void TestDcpFrame::requests()
@@ -148,21 +102,9 @@ void TestDcpFrame::requests()
 
 void TestDcpFrame::decodesIdentifyAnswers()
 {
-    const QByteArray blocks = nameBlock + ipBlock
-        + QByteArray::fromHex("02030008"
-                              "0000"
-                              "002a"
-                              "0301")
-        + QByteArray::fromHex("02040004"
-                              "0000"
-                              "0100")
-        + QByteArray::fromHex("02010006"
-                              "0000"
-                              "47583430")
-        + // "GX40", padded
-        QByteArray::fromHex("06010004"
-                            "0000"
-                            "0000"); // unknown: skipped
+    const QByteArray blocks = nameBlock + ipBlock + QByteArray::fromHex("02030006 0000 002a 0301")
+        + QByteArray::fromHex("02040004 0000 0100") + QByteArray::fromHex("02010006 0000 47583430") // "GX40"
+        + QByteArray::fromHex("06010004 0000 0000");                                                // unknown: skipped
     for (bool vlan : {false, true}) {
         const Decoded decoded = decode(identifyAnswer(blocks, vlan) + QByteArray(8, '\0'));
         QCOMPARE(int(decoded.kind), int(Decoded::Kind::Identify));
@@ -182,24 +124,12 @@ void TestDcpFrame::malformedAnswers_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("data length beyond the frame") << identifyAnswer(nameBlock, false, 2);
-    QTest::newRow("block length beyond the data") << identifyAnswer(QByteArray::fromHex("02020040"
-                                                                                        "0000"
-                                                                                        "6162"));
+    QTest::newRow("block length beyond the data") << identifyAnswer(QByteArray::fromHex("02020040 0000 6162"));
     QTest::newRow("block header cut") << identifyAnswer(nameBlock + QByteArray::fromHex("0102"));
-    QTest::newRow("IP block too short") << identifyAnswer(QByteArray::fromHex("01020006"
-                                                                              "0000"
-                                                                              "c0a8000a"));
-    QTest::newRow("device ID block too short") << identifyAnswer(QByteArray::fromHex("02030004"
-                                                                                     "0000"
-                                                                                     "002a"));
-    QTest::newRow("block without its BlockInfo") << identifyAnswer(QByteArray::fromHex("02020001"
-                                                                                       "61"
-                                                                                       "00"));
-    QTest::newRow("DCP header cut") << QByteArray::fromHex("020000000001000ecf123456"
-                                                           "8892"
-                                                           "feff"
-                                                           "0501"
-                                                           "1234");
+    QTest::newRow("IP block too short") << identifyAnswer(QByteArray::fromHex("01020006 0000 c0a8000a"));
+    QTest::newRow("device ID block too short") << identifyAnswer(QByteArray::fromHex("02030004 0000 002a"));
+    QTest::newRow("block without its BlockInfo") << identifyAnswer(QByteArray::fromHex("02020001 61 00"));
+    QTest::newRow("DCP header cut") << QByteArray::fromHex("020000000001000ecf123456 8892 feff 0501 1234");
 }
 
 void TestDcpFrame::malformedAnswers()
@@ -212,15 +142,10 @@ void TestDcpFrame::ignoresWhatIsNoAnswer_data()
 {
     QTest::addColumn<QByteArray>("frame");
     QTest::newRow("our own request") << identifyAllRequest(station, 1, 1);
-    QTest::newRow("another EtherType") << QByteArray::fromHex("020000000001000ecf123456"
-                                                              "0800"
-                                                              "feff0501123456780000"
-                                                              "0000");
-    QTest::newRow("cyclic data frame ID") << QByteArray::fromHex("020000000001000ecf123456"
-                                                                 "8892"
-                                                                 "8000"
-                                                                 "0501123456780000"
-                                                                 "0000");
+    QTest::newRow("another EtherType") << QByteArray::fromHex(
+        "020000000001000ecf123456 0800 feff0501123456780000 0000");
+    QTest::newRow("cyclic data frame ID")
+        << QByteArray::fromHex("020000000001000ecf123456 8892 8000 0501123456780000 0000");
     QTest::newRow("shorter than a header") << QByteArray::fromHex("0200000000");
     QTest::newRow("larger than a frame") << identifyAnswer(nameBlock) + QByteArray(1600, '\0');
 }
@@ -233,17 +158,8 @@ void TestDcpFrame::ignoresWhatIsNoAnswer()
 
 void TestDcpFrame::decodesSetAnswers()
 {
-    const QByteArray answer = QByteArray::fromHex("020000000001000ecf123456"
-                                                  "8892"
-                                                  "fefd"
-                                                  "0401"
-                                                  "00000007"
-                                                  "0000"
-                                                  "0008"
-                                                  "05040003"
-                                                  "0202"
-                                                  "06"
-                                                  "00");
+    const QByteArray answer =
+        QByteArray::fromHex("020000000001000ecf123456 8892 fefd 0401 00000007 0000 0008 05040003 0202 06 00");
     const Decoded decoded = decode(answer);
     QCOMPARE(int(decoded.kind), int(Decoded::Kind::Set));
     QCOMPARE(decoded.xid, 7u);
