@@ -1,9 +1,12 @@
 #include "Win32Pcap.h"
 
-#include <iphlpapi.h>
-#include <windows.h>
+// <winsock2.h> before <windows.h>, and both before the others, which need them.
+// clang-format off
 #include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
 #include <ws2tcpip.h>
+// clang-format on
 
 #include <cstring>
 
