@@ -27,6 +27,7 @@ TFDcpSetting::TFDcpSetting(AppContext &context, Prompter &prompter, int title, c
         auto *edit = new QLineEdit(field.text, this);
         edit->setObjectName(QStringLiteral("E_Field%1").arg(m_edits.size() + 1));
         edit->setGeometry(editLeft, top, 200, 21);
+        connect(edit, &QLineEdit::returnPressed, this, &QDialog::accept);
         m_edits << edit;
         top += rowHeight;
     }

@@ -5,9 +5,15 @@
 #include "context/AppContext.h"
 #include "dcp/UDcp.h"
 #include "dcp/UDcpSetting.h"
+#include "params/ParGenDocument.h"
+#include "shell/UTalveroneFirmWare.h"
+#include "support/TestApp.h"
+#include "update/FakeEchoClient.h"
+#include "update/FakeLauncher.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -71,10 +77,11 @@ struct Fixture
     std::unique_ptr<TFDcp> window;
 };
 
-// Fills the setting dialog the next click opens, then presses OK.
-void answerSettingDialog(const QStringList &texts, bool permanent)
+// Fills the setting dialog the next click opens, then presses OK, or Enter in
+// its last field.
+void answerSettingDialog(const QStringList &texts, bool permanent, bool byEnter = false)
 {
-    QTimer::singleShot(0, [texts, permanent] {
+    QTimer::singleShot(0, [texts, permanent, byEnter] {
         auto *dialog = qobject_cast<TFDcpSetting *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
         for (int i = 0; i < texts.size(); ++i) {
@@ -83,7 +90,11 @@ void answerSettingDialog(const QStringList &texts, bool permanent)
             QTest::keyClicks(edit, texts[i]);
         }
         dialog->findChild<QCheckBox *>(QStringLiteral("CB_Permanent"))->setChecked(permanent);
-        QTest::mouseClick(dialog->findChild<ImageButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
+        if (byEnter)
+            QTest::keyClick(dialog->findChild<QLineEdit *>(QStringLiteral("E_Field%1").arg(texts.size())),
+                            Qt::Key_Return);
+        else
+            QTest::mouseClick(dialog->findChild<ImageButton *>(QStringLiteral("Btn_OK")), Qt::LeftButton);
     });
 }
 
@@ -101,8 +112,10 @@ private slots:
     void setsIpSuite();
     void reportsWhatStopsASetting_data();
     void reportsWhatStopsASetting();
+    void commissionsFromTheConfiguration();
     void saysWhyTheNetworkCannotBeUsed();
     void handsBackTheChosenAddress();
+    void reachedFromTheMainWindowAndUpdateDevice();
 };
 
 void TestUDcp::opensWithTheDevicesFound()
@@ -166,7 +179,7 @@ void TestUDcp::setsIpSuite()
 {
     Fixture f;
     f.openAndWaitForList();
-    answerSettingDialog({"192.168.3.20", "255.255.255.0", "192.168.3.1"}, true);
+    answerSettingDialog({"192.168.3.20", "255.255.255.0", "192.168.3.1"}, true, true);
     f.click("Btn_Set_IP");
     QCOMPARE(f.setsSent().size(), 1);
     QCOMPARE(f.setsSent()[0].mid(26, 18).toHex(), QByteArray("0102000e0001c0a80314ffffff00c0a80301"));
@@ -205,6 +218,28 @@ void TestUDcp::reportsWhatStopsASetting()
     QCOMPARE(f.list()->topLevelItem(0)->text(0), QStringLiteral("plc-1"));
 }
 
+void TestUDcp::commissionsFromTheConfiguration()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("PROJECTS/Line 1/bin")));
+    f.context.activateConfiguration(QStringLiteral("Line 1"));
+    ParGenValues values;
+    values.stationName = QStringLiteral("gw-line1");
+    values.ip4 = QStringLiteral("11");
+    QVERIFY(ParGenDocument::save(f.context.parGenPath(), values));
+    f.openAndWaitForList();
+    f.list()->setCurrentItem(f.list()->topLevelItem(1));
+    f.prompter.questionAnswers = {true};
+    f.click("Btn_Commission");
+    QCOMPARE(f.prompter.texts(),
+             QStringList{"Give the selected device the name of station and IP address of the configuration Line 1?"});
+    QCOMPARE(f.setsSent().size(), 2);
+    QCOMPARE(f.setsSent()[0].mid(26, 14).toHex(), QByteArray("0202000a0001") + QByteArray("gw-line1").toHex());
+    QCOMPARE(f.setsSent()[1].mid(26, 18).toHex(), QByteArray("0102000e0001c0a8000bffffff0000000000"));
+    const QTreeWidgetItem *row = f.list()->topLevelItem(1);
+    QCOMPARE(QStringList({row->text(0), row->text(1)}), QStringList({"gw-line1", "192.168.0.11"}));
+}
+
 void TestUDcp::saysWhyTheNetworkCannotBeUsed()
 {
     Fixture f;
@@ -225,6 +260,38 @@ void TestUDcp::handsBackTheChosenAddress()
     f.click("Btn_Use_Address");
     QCOMPARE(f.window->result(), int(QDialog::Accepted));
     QCOMPARE(f.window->pickedAddress(), QStringLiteral("10.1.0.2"));
+}
+
+void TestUDcp::reachedFromTheMainWindowAndUpdateDevice()
+{
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    f.context.activateConfiguration(QStringLiteral("Plant1"));
+    FakeEchoClient echo;
+    FakeLauncher launcher;
+    TFTalveroneFirmWare window(f.context, {f.prompter, [] { return false; }, &echo, &launcher, &f.network});
+
+    QString opened;
+    TestUi::onNextModal([&opened](QDialog *dialog) { opened = dialog->objectName(); });
+    TestUi::click(window.findChild<ImageButton *>(QStringLiteral("Btn_Find_Devices")));
+    QCOMPARE(opened, QStringLiteral("FDcp"));
+
+    // Update Device's Find… opens the same window, which hands back the chosen address.
+    TestUi::onNextModal([](QDialog *updateDevice) {
+        TestUi::onNextModal([](QDialog *finder) {
+            auto *list = finder->findChild<QTreeWidget *>(QStringLiteral("LV_Devices"));
+            QTRY_COMPARE(list->topLevelItemCount(), 2);
+            list->setCurrentItem(list->topLevelItem(1));
+            TestUi::click(finder->findChild<ImageButton *>(QStringLiteral("Btn_Use_Address")));
+        });
+        TestUi::click(updateDevice->findChild<ImageButton *>(QStringLiteral("Btn_Find")));
+        QStringList octets;
+        for (int i = 1; i <= 4; ++i)
+            octets << updateDevice->findChild<QLineEdit *>(QStringLiteral("E_IP%1").arg(i))->text();
+        QCOMPARE(octets, QStringList({"10", "1", "0", "2"}));
+        updateDevice->reject();
+    });
+    TestUi::click(window.findChild<ImageButton *>(QStringLiteral("Btn_CreateBin")));
 }
 
 QTEST_MAIN(TestUDcp)
