@@ -100,7 +100,7 @@ void answerSettingDialog(const QStringList &texts, bool permanent, bool byEnter 
 
 } // namespace
 
-class TestUDcp : public QObject
+class TestUDcp : public TestCase
 {
     Q_OBJECT
 
@@ -265,11 +265,11 @@ void TestUDcp::handsBackTheChosenAddress()
 void TestUDcp::reachedFromTheMainWindowAndUpdateDevice()
 {
     Fixture f;
-    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
-    f.context.activateConfiguration(QStringLiteral("Plant1"));
     FakeEchoClient echo;
     FakeLauncher launcher;
     TFTalveroneFirmWare window(f.context, {f.prompter, [] { return false; }, &echo, &launcher, &f.network});
+    QVERIFY(QDir(f.dir.path()).mkpath(QStringLiteral("PROJECTS/Plant1/bin")));
+    f.context.activateConfiguration(QStringLiteral("Plant1"));
 
     QString opened;
     TestUi::onNextModal([&opened](QDialog *dialog) { opened = dialog->objectName(); });
