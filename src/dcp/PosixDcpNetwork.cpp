@@ -108,6 +108,8 @@ public:
             }
         }
         ::freeifaddrs(list);
+        // Without an Ethernet address (a tunnel, a point-to-point link) there is no DCP.
+        found.removeIf([](const Interface &candidate) { return candidate.mac == MacAddress{}; });
         return found;
     }
 

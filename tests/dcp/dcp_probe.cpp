@@ -1,4 +1,5 @@
 // Drives the DCP core on a real interface for the network-namespace tests:
+//   dcp_probe interfaces
 //   dcp_probe discover IF MS
 //   dcp_probe signal IF MAC
 //   dcp_probe set-name IF MAC NAME temporary|permanent
@@ -44,6 +45,17 @@ int discover(Dcp::Client &client, int listenMs)
     return 0;
 }
 
+int listInterfaces()
+{
+    const Result<QList<Dcp::Interface>> candidates = Dcp::systemNetwork()->interfaces();
+    if (!candidates)
+        return fail(candidates.error());
+    QTextStream out(stdout);
+    for (const Dcp::Interface &candidate : *candidates)
+        out << Dcp::interfaceLine(candidate) << '\n';
+    return 0;
+}
+
 Dcp::Storage storageOf(const QString &word)
 {
     return word == QLatin1String("permanent") ? Dcp::Storage::Permanent : Dcp::Storage::Temporary;
@@ -55,6 +67,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
+    if (args.value(0) == QLatin1String("interfaces"))
+        return listInterfaces();
     if (args.size() < 3)
         return fail(QStringLiteral("usage: dcp_probe COMMAND IF ..."));
     const std::unique_ptr<Dcp::Network> network = Dcp::systemNetwork();

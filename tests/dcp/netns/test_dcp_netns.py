@@ -179,6 +179,18 @@ def test_sets(binary, workdir):
         standins.stop()
 
 
+def test_interfaces_and_rights(binary):
+    listed = run(*in_ns(HOST_NS, binary, "interfaces"), check=False)
+    check(listed.returncode == 0 and listed.stdout.split() == [HOST_IF, STATION_MAC, "-"],
+          "the one candidate is the veth end, with its MAC and no IPv4: %r" % listed.stdout)
+    # Without CAP_NET_RAW, as a user without rights: the message says what is missing and how to grant it.
+    unprivileged = run(*in_ns(HOST_NS, "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                              "--inh-caps=-all", binary, "discover", HOST_IF, "100"), check=False)
+    check(unprivileged.returncode == 1 and "CAP_NET_RAW" in unprivileged.stderr
+          and "setcap cap_net_raw+ep" in unprivileged.stderr,
+          "without the capability: " + unprivileged.stderr.strip())
+
+
 def test_scale(binary, workdir):
     count, listen = 250, 2000
     standins = StandIns(workdir, [device(n) for n in range(1, count + 1)])
@@ -251,6 +263,7 @@ def main():
         dumpcap = subprocess.Popen(in_ns(HOST_NS, "tshark", "-q", "-i", HOST_IF, "-w", capture,
                                          "-f", "ether src %s" % STATION_MAC), stderr=subprocess.PIPE, text=True)
         wait_for(lambda: os.path.exists(capture) and os.path.getsize(capture) > 0, "the capture to start")
+        test_interfaces_and_rights(binary)
         test_identify(binary, workdir)
         test_sets(binary, workdir)
         test_scale(binary, workdir)
