@@ -222,7 +222,7 @@ DialogFrame *TFTalveroneFirmWare::bootTcp()
         };
         auto *dialog = new TFBootTCP(m_context, m_prompter, *m_echoClient, start, this);
         if (m_dcpNetwork)
-            dialog->setFindAddress([this](QWidget *parent) { return findAddress(parent); });
+            dialog->setFindAddress([this] { return findAddress(); });
         return dialog;
     });
 }
@@ -234,9 +234,8 @@ TFDcp *TFTalveroneFirmWare::dcp()
     return madeOnce(m_dcp, [this] { return new TFDcp(m_context, m_prompter, *m_dcpNetwork, this); });
 }
 
-QString TFTalveroneFirmWare::findAddress(QWidget *parent)
+QString TFTalveroneFirmWare::findAddress()
 {
-    Q_UNUSED(parent);
     TFDcp *window = dcp();
     window->setAddressPicking(true);
     const bool picked = window->exec() == QDialog::Accepted;

@@ -97,7 +97,7 @@ private:
     TFProfinetFileName *profinetFileName();
     DialogFrame *softOptions();
     TFDcp *dcp(); // none without a network
-    QString findAddress(QWidget *parent);
+    QString findAddress();
     void showOptions();
     void startOrStopUpdateTimer();
     void setConfigurationLines();

@@ -172,7 +172,7 @@ void TFBootTCP::Btn_FindClick()
 {
     if (!m_findAddress || m_pingTest.isRunning())
         return;
-    const QStringList parts = m_findAddress(this).split(u'.');
+    const QStringList parts = m_findAddress().split(u'.');
     if (parts.size() != 4)
         return;
     for (int i = 0; i < 4; ++i)

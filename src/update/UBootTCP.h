@@ -23,7 +23,7 @@ public:
     using StartProgram = std::function<void(const QString &NomeSW, const ProgramParameters &Parameter, int tipo)>;
     // Lets the user pick a device found on the network: its dotted address, or
     // an empty text when none was picked.
-    using FindAddress = std::function<QString(QWidget *parent)>;
+    using FindAddress = std::function<QString()>;
 
     TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, StartProgram startProgram,
               QWidget *parent = nullptr, PingLimits pingLimits = PingLimits());

@@ -159,7 +159,7 @@ void tst_BootTcp::findFillsTheAddress()
     Fixture f;
     QVERIFY(!f.child<ImageButton>("Btn_Find")->isVisible());
     int asked = 0;
-    f.dialog->setFindAddress([&](QWidget *) {
+    f.dialog->setFindAddress([&] {
         ++asked;
         return found;
     });
