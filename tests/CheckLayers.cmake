@@ -7,6 +7,7 @@ set(layers
     "lang"
     "context"
     "params image gsdml update options"
+    "dcp"
     "shell"
     "app cli")
 

@@ -132,4 +132,40 @@ constexpr int FileNameOk = 194;
 constexpr int FileNameCancel = 195;
 constexpr int OverwriteFile = 196; // "File already exists! Do you want to overwrite the file?"
 
+// Finding and setting up devices on the network
+constexpr int FindDevicesTitle = 2100;
+constexpr int NetworkInterface = 2101;
+constexpr int ColumnStationName = 2102;
+constexpr int ColumnIpAddress = 2103;
+constexpr int ColumnMacAddress = 2104;
+constexpr int ColumnDevice = 2105;
+constexpr int RefreshDevices = 2106;
+constexpr int FlashLed = 2107;
+constexpr int SetNameButton = 2108;
+constexpr int SetIpButton = 2109;
+constexpr int UseThisAddress = 2110;
+constexpr int FindDevicesClose = 2111;
+constexpr int SearchingDevices = 2112;
+constexpr int DevicesFound = 2113;
+constexpr int MalformedAnswers = 2114;
+constexpr int SelectDeviceFirst = 2115;
+constexpr int SetNameTitle = 2116;
+constexpr int SetIpTitle = 2117;
+constexpr int StationNameLabel = 2118;
+constexpr int IpAddressLabel = 2119;
+constexpr int SubnetMaskLabel = 2120;
+constexpr int GatewayLabel = 2121;
+constexpr int KeepPermanently = 2122;
+constexpr int SettingOk = 2123;
+constexpr int SettingCancel = 2124;
+constexpr int DeviceNotSetUp = 2125;
+constexpr int NoNetworkAccess = 2126;
+constexpr int DeviceTookSetting = 2127;
+constexpr int FindButton = 2128;
+constexpr int CommissionButton = 2129;
+constexpr int CommissionQuestion = 2130;
+constexpr int FindDevicesButton = 2131;
+constexpr int LedFlashed = 2132;
+constexpr int AskingDevice = 2133;
+
 } // namespace Str

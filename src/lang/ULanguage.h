@@ -10,7 +10,7 @@
 class StringTable
 {
 public:
-    static constexpr int Size = 2100;
+    static constexpr int Size = 2200;
 
     // Empty until the defaults are loaded.
     StringTable() = default;

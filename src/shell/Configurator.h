@@ -9,6 +9,9 @@
 class EchoClient;
 class ProgramLauncher;
 class TFTalveroneFirmWare;
+namespace Dcp {
+class Network;
+}
 
 // The configurator as it starts: the application context on `appDir`, the real
 // prompter, echo client, program launcher and version check, and the main window
@@ -28,5 +31,6 @@ private:
     QtPrompter m_prompter;
     std::unique_ptr<EchoClient> m_echoClient;
     std::unique_ptr<ProgramLauncher> m_launcher;
+    std::unique_ptr<Dcp::Network> m_dcpNetwork;
     std::unique_ptr<TFTalveroneFirmWare> m_mainWindow; // last: it refers to the others
 };

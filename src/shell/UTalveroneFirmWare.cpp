@@ -11,6 +11,7 @@
 #include "common/Prompter.h"
 #include "common/TextLabel.h"
 #include "context/AppContext.h"
+#include "dcp/UDcp.h"
 #include "gsdml/UProfinetFileName.h"
 #include "image/BankFile.h"
 #include "lang/StringIds.h"
@@ -56,6 +57,7 @@ TFTalveroneFirmWare::TFTalveroneFirmWare(AppContext &context, Services services,
     , m_checkVersion(std::move(services.checkVersion))
     , m_echoClient(services.echoClient)
     , m_launcher(services.launcher)
+    , m_dcpNetwork(services.dcpNetwork)
     , m_startDate(QDate::currentDate())
 {
     FormCreate();
@@ -158,6 +160,9 @@ void TFTalveroneFirmWare::createControls()
     Btn_PROFINET_XML = stepButton(QStringLiteral("Btn_PROFINET_XML"), QStringLiteral("xml"), 80, 3, yellow);
     L_Step_4 = stepLabel(QStringLiteral("L_Step_4"), 4);
     Btn_CreateBin = stepButton(QStringLiteral("Btn_CreateBin"), QStringLiteral("update"), 80, 4, skyBlue);
+    // Finding devices needs no configuration; it stands beside the step that uses an address.
+    Btn_Find_Devices = stepButton(QStringLiteral("Btn_Find_Devices"), QStringLiteral("ping"), 258, 4, skyBlue);
+    Btn_Find_Devices->setVisible(m_dcpNetwork != nullptr);
 
     // The maker's label stands at the row of the last step.
     L_Norvane = new ClickableLabel(this);
@@ -216,8 +221,33 @@ DialogFrame *TFTalveroneFirmWare::bootTcp()
         const auto start = [this](const QString &NomeSW, const ProgramParameters &Parameter, int tipo) {
             Start_Program(NomeSW, Parameter, tipo);
         };
-        return new TFBootTCP(m_context, m_prompter, *m_echoClient, start, this);
+        auto *dialog = new TFBootTCP(m_context, m_prompter, *m_echoClient, start, this);
+        if (m_dcpNetwork)
+            dialog->setFindAddress([this] { return findAddress(); });
+        return dialog;
     });
+}
+
+TFDcp *TFTalveroneFirmWare::dcp()
+{
+    if (!m_dcpNetwork)
+        return nullptr;
+    return madeOnce(m_dcp, [this] { return new TFDcp(m_context, m_prompter, *m_dcpNetwork, this); });
+}
+
+QString TFTalveroneFirmWare::findAddress()
+{
+    TFDcp *window = dcp();
+    window->setAddressPicking(true);
+    const bool picked = window->exec() == QDialog::Accepted;
+    window->setAddressPicking(false);
+    return picked ? window->pickedAddress() : QString();
+}
+
+void TFTalveroneFirmWare::Find_Devices()
+{
+    if (TFDcp *window = dcp())
+        window->exec();
 }
 
 TFProfinetFileName *TFTalveroneFirmWare::profinetFileName()
@@ -237,7 +267,7 @@ QList<QDialog *> TFTalveroneFirmWare::dialogs()
 {
     QList<QDialog *> list;
     for (QDialog *dialog : std::initializer_list<QDialog *>{newProject(), openConf(), about(), parGen(), bootTcp(),
-                                                            profinetFileName(), softOptions()}) {
+                                                            profinetFileName(), softOptions(), dcp()}) {
         if (dialog)
             list.append(dialog);
     }
@@ -259,6 +289,7 @@ void TFTalveroneFirmWare::Set_Lang()
     Btn_Open->setText(c.text(Str::OpenConfigurationButton));
     Btn_Prm_Gen->setText(c.text(Str::SetCommunicationButton));
     Btn_CreateBin->setText(c.text(Str::UpdateDeviceButton));
+    Btn_Find_Devices->setText(c.text(Str::FindDevicesButton));
     Btn_PROFINET_XML->setText(c.text(Str::ProfinetXmlButton));
     if (!LL_Update->target().isEmpty())
         LL_Update->setLink(LL_Update->target(), c.text(Str::MainNewVersionLink));
@@ -279,7 +310,7 @@ void TFTalveroneFirmWare::Change_Language()
     Set_Lang();
     // A dialog not made yet takes the texts of the table when it is made.
     for (DialogFrame *dialog : std::initializer_list<DialogFrame *>{m_profinetFileName, m_bootTcp, m_newProject,
-                                                                    m_openConf, m_parGen, m_softOptions}) {
+                                                                    m_openConf, m_parGen, m_softOptions, m_dcp}) {
         if (dialog)
             dialog->Set_Lang();
     }
@@ -297,6 +328,8 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
         about()->exec();
     } else if (sender == Btn_Opz) {
         showOptions();
+    } else if (sender == Btn_Find_Devices) {
+        Find_Devices();
     } else if (!m_context.hasActiveConfiguration()) {
         m_prompter.error(this, Configurations::notValidMessage());
     } else if (sender == Btn_Prm_Gen) {

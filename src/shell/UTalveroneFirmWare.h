@@ -20,6 +20,10 @@ class QTimer;
 class TextLabel;
 class TFProfinetFileName;
 class TFOpenConf;
+class TFDcp;
+namespace Dcp {
+class Network;
+}
 
 // The main window: the four steps of the workflow, the Info, Options and Close
 // buttons, the configuration box and the update link.
@@ -38,6 +42,8 @@ public:
         // The Update Device dialog exists only when both are given.
         EchoClient *echoClient = nullptr;
         ProgramLauncher *launcher = nullptr;
+        // Find Devices exists only when given.
+        Dcp::Network *dcpNetwork = nullptr;
     };
 
     static constexpr int firstUpdateInterval = 60 * 1000;
@@ -61,6 +67,7 @@ public:
     void Open_Project();
     void PROFINET_XML();
     void Update_Device();
+    void Find_Devices();
     // Starts a program with its parameters, its window shown (`tipo` 0) or
     // hidden, and waits for its end for a limited time. A program that cannot be
     // started is reported in the standard error box.
@@ -89,6 +96,8 @@ private:
     DialogFrame *bootTcp(); // none without echo client and launcher
     TFProfinetFileName *profinetFileName();
     DialogFrame *softOptions();
+    TFDcp *dcp(); // none without a network
+    QString findAddress();
     void showOptions();
     void startOrStopUpdateTimer();
     void setConfigurationLines();
@@ -100,6 +109,7 @@ private:
     VersionCheck m_checkVersion;
     EchoClient *m_echoClient;
     ProgramLauncher *m_launcher;
+    Dcp::Network *m_dcpNetwork;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;
@@ -120,6 +130,7 @@ private:
     ImageButton *Btn_PROFINET_XML = nullptr;
     QLabel *L_Step_4 = nullptr;
     ImageButton *Btn_CreateBin = nullptr;
+    ImageButton *Btn_Find_Devices = nullptr;
     ClickableLabel *L_Norvane = nullptr;
     QFrame *Shape1 = nullptr;
     QTimer *Timer_Update = nullptr;
@@ -134,4 +145,5 @@ private:
     DialogFrame *m_bootTcp = nullptr;
     TFProfinetFileName *m_profinetFileName = nullptr;
     DialogFrame *m_softOptions = nullptr;
+    TFDcp *m_dcp = nullptr;
 };

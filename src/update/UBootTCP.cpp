@@ -71,6 +71,12 @@ void TFBootTCP::createFirstPage()
         m_firstPage << dot;
     }
 
+    Btn_Find = new ImageButton(this);
+    Btn_Find->setObjectName(QStringLiteral("Btn_Find"));
+    Btn_Find->setGeometry(254, 94, 80, 26);
+    Btn_Find->hide();
+    connect(Btn_Find, &ImageButton::clicked, this, &TFBootTCP::Btn_FindClick);
+
     L_Ping = DialogLook::addLabel(this, QStringLiteral("L_Ping"), 16, 136);
     Btn_Ping = new ImageButton(this);
     Btn_Ping->setObjectName(QStringLiteral("Btn_Ping"));
@@ -116,6 +122,7 @@ void TFBootTCP::Set_Lang()
     DialogLook::setLabelText(L_SW_Desc, c.text(Str::UpdateFirmwareTitle));
     DialogLook::setLabelText(L_Ping, c.text(Str::CheckConnection));
     Btn_Ping->setText(c.text(Str::PingButton));
+    Btn_Find->setText(c.text(Str::FindButton));
     Btn_Cancel->setText(c.text(Str::UpdateCancel));
     Btn_Next->setText(c.text(Str::UpdateNext));
     DialogLook::setLabelText(L_Options, c.text(Str::UpdateDeviceOptions));
@@ -151,6 +158,29 @@ void TFBootTCP::FormShow()
     // Each opening starts at the address, not where the last one ended.
     E_IP1->setFocus(Qt::OtherFocusReason);
     E_IP1->selectAll();
+}
+
+void TFBootTCP::setFindAddress(FindAddress findAddress)
+{
+    m_findAddress = std::move(findAddress);
+    if (m_findAddress && !m_firstPage.contains(Btn_Find))
+        m_firstPage << Btn_Find;
+    Btn_Find->setVisible(m_findAddress && E_IP1->isVisible());
+}
+
+void TFBootTCP::Btn_FindClick()
+{
+    if (!m_findAddress || m_pingTest.isRunning())
+        return;
+    const QStringList parts = m_findAddress().split(u'.');
+    if (parts.size() != 4)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_octets[i]->setText(parts[i]);
+    // A new address has not been pinged.
+    Esegui_Ping = false;
+    DialogLook::setLabelText(LPing, QString());
+    Btn_Ping->setFocus(Qt::OtherFocusReason);
 }
 
 void TFBootTCP::showPage(int page)

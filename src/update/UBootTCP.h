@@ -21,11 +21,17 @@ class TFBootTCP : public DialogFrame
 public:
     // Starts the updater and waits for it: the main window's Start_Program.
     using StartProgram = std::function<void(const QString &NomeSW, const ProgramParameters &Parameter, int tipo)>;
+    // Lets the user pick a device found on the network: its dotted address, or
+    // an empty text when none was picked.
+    using FindAddress = std::function<QString()>;
 
     TFBootTCP(AppContext &context, Prompter &prompter, EchoClient &echoClient, StartProgram startProgram,
               QWidget *parent = nullptr, PingLimits pingLimits = PingLimits());
 
     void Set_Lang() override;
+    // Offers "Find…" beside the address fields.
+    void setFindAddress(FindAddress findAddress);
+    void Btn_FindClick();
 
     void LbButton1Click(); // Ping
     void LbButton2Click(); // Next: to the page of the update options
@@ -50,6 +56,7 @@ private:
     QCheckBox *addOption(const QString &objectName, int left, int top);
 
     StartProgram m_startProgram;
+    FindAddress m_findAddress;
     PingTest m_pingTest;
     bool Esegui_Ping = false;
 
@@ -60,6 +67,7 @@ private:
     QLineEdit *E_IP4 = nullptr;
     QLabel *L_Ping = nullptr;
     ImageButton *Btn_Ping = nullptr;
+    ImageButton *Btn_Find = nullptr;
     QLabel *LPing = nullptr;
     ImageButton *Btn_Cancel = nullptr;
     ImageButton *Btn_Next = nullptr;

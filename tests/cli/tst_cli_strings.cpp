@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "context/Settings.h"
 #include "lang/DefaultStrings.h"
+#include "lang/ULanguage.h"
 #include "support/TestApp.h"
 
 #include <QJsonArray>
@@ -76,7 +77,7 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads()
     const CliRun run = runCli(app, arguments);
     QCOMPARE(run.status, 0);
     const QStringList table = run.outLines();
-    QCOMPARE(table.size(), 2100);
+    QCOMPARE(table.size(), StringTable::Size);
     for (const QString &line : std::as_const(lines))
         QCOMPARE(table.value(line.section(u'\t', 0, 0).toInt()), line);
 }
@@ -93,7 +94,7 @@ void tst_CliStrings::stringsAsJson()
     const QJsonDocument document = QJsonDocument::fromJson(run.outBytes, &error);
     QCOMPARE(error.error, QJsonParseError::NoError);
     const QJsonArray texts = document.array();
-    QCOMPARE(texts.size(), 2100);
+    QCOMPARE(texts.size(), StringTable::Size);
     QCOMPARE(texts[9].toString(), QStringLiteral("None Configuration Opened "));
     QCOMPARE(texts[12].toString(), QStringLiteral("Hilfe\tmit Tab"));
     QCOMPARE(texts[13].toString(), QStringLiteral("C:\\Pfad\\"));
@@ -137,7 +138,7 @@ void tst_CliStrings::langTemplateLoadsBackToTheSameTexts()
         runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Template")});
     QCOMPARE(loaded.status, 0);
     QStringList expected = builtIn.outLines();
-    QCOMPARE(expected.size(), 2100);
+    QCOMPARE(expected.size(), StringTable::Size);
     expected[5] = QStringLiteral("5\tMarker");
     QCOMPARE(loaded.outLines(), expected);
 }

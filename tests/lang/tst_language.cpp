@@ -40,13 +40,13 @@ private slots:
 void tst_Language::defaultTable()
 {
     const StringTable table = defaults();
-    QCOMPARE(table.count(), 2100);
+    QCOMPARE(table.count(), 2200);
     QCOMPARE(table[0], QStringLiteral("Begin"));
     QCOMPARE(table[9], QStringLiteral("None Configuration Opened "));
     QCOMPARE(table[57], QStringLiteral(" / "));
     QCOMPARE(table[196], QStringLiteral("File already exists! Do you want to overwrite the file?"));
     QCOMPARE(table[1830], QStringLiteral("Error Modbus Slave!! Two Stop Bits must be used only with None Parity"));
-    for (int index : {5, 15, 1087, 1099, 2003, 2099})
+    for (int index : {5, 15, 1087, 1099, 2003, 2099, 2199})
         QCOMPARE(table[index], QStringLiteral(" "));
     for (int index = 0; index < table.count(); ++index)
         QVERIFY2(!table[index].isEmpty(), qPrintable(QString::number(index)));
@@ -66,8 +66,8 @@ void tst_Language::lineGrammar_data()
     QTest::newRow("no =") << "STR12 Hello" << -1 << "";
     QTest::newRow("lower case") << "str12 = Hello" << -1 << "";
     QTest::newRow("prefix") << "XSTR12 = Hello" << -1 << "";
-    QTest::newRow("too large") << "STR2100 = x" << -1 << "";
-    QTest::newRow("last index") << "STR2099 = x" << 2099 << "x";
+    QTest::newRow("too large") << "STR2200 = x" << -1 << "";
+    QTest::newRow("last index") << "STR2199 = x" << 2199 << "x";
     QTest::newRow("negative") << "STR-1 = x" << -1 << "";
     QTest::newRow("letters") << "STRab = x" << -1 << "";
     QTest::newRow("huge") << "STR99999999999999999999 = x" << -1 << "";

@@ -128,6 +128,8 @@ private slots:
     void nonNumericAddressIsNotPinged_data();
     void nonNumericAddressIsNotPinged();
     void nextStoresFieldsAsTyped();
+    void findFillsTheAddress_data();
+    void findFillsTheAddress();
     void commandLine_data();
     void commandLine();
     void cancelEndsRunningPing();
@@ -141,6 +143,37 @@ private slots:
     void updateStepWritesTheImageFirst_data();
     void updateStepWritesTheImageFirst();
 };
+
+void tst_BootTcp::findFillsTheAddress_data()
+{
+    QTest::addColumn<QString>("found"); // empty: the search was closed without a choice
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("a device chosen") << "10.1.0.2" << QStringList{"10", "1", "0", "2"};
+    QTest::newRow("none chosen") << "" << QStringList{"192", "168", "0", "9"};
+}
+
+void tst_BootTcp::findFillsTheAddress()
+{
+    QFETCH(QString, found);
+    QFETCH(QStringList, fields);
+    Fixture f;
+    QVERIFY(!f.child<ImageButton>("Btn_Find")->isVisible());
+    int asked = 0;
+    f.dialog->setFindAddress([&] {
+        ++asked;
+        return found;
+    });
+    QVERIFY(f.child<ImageButton>("Btn_Find")->isVisible());
+    f.setFields({"192", "168", "0", "9"});
+    f.echo.afterScript = Answer::Reply;
+    f.ping();
+    TestUi::click(f.child<ImageButton>("Btn_Find"));
+    QCOMPARE(asked, 1);
+    QCOMPARE(QStringList({f.field(1)->text(), f.field(2)->text(), f.field(3)->text(), f.field(4)->text()}), fields);
+    // A new address is pinged before the updater may use it; the old one's result stays.
+    f.next();
+    QCOMPARE(f.onSecondPage(), found.isEmpty());
+}
 
 void tst_BootTcp::creation()
 {
