@@ -93,8 +93,8 @@ Result<IpSuite> ipSuiteOf(const QString &address, const QString &mask, const QSt
 
 Result<Commission> commissionOf(const ParGenValues &values, const StringTable &strings)
 {
-    if (const std::optional<int> failed = ParGenDocument::firstFailedCheck(values))
-        return Result<Commission>::failure(strings.text(*failed));
+    if (const std::optional<ParGenDocument::Check> failed = ParGenDocument::firstFailedCheck(values))
+        return Failure{strings.text(ParGenDocument::messageOf(*failed))};
     const Result<void> name = checkStationName(values.stationName);
     if (!name)
         return Result<Commission>::failure(name.error());
