@@ -5,7 +5,7 @@
 #include <functional>
 
 class AppContext;
-class ClickableLabel;
+class TextButton;
 class DialogFrame;
 class EchoClient;
 class ImageButton;
@@ -120,7 +120,7 @@ private:
     ImageButton *Btn_PROFINET_XML = nullptr;
     QLabel *L_Step_4 = nullptr;
     ImageButton *Btn_CreateBin = nullptr;
-    ClickableLabel *L_Norvane = nullptr;
+    TextButton *L_Norvane = nullptr;
     QFrame *Shape1 = nullptr;
     QTimer *Timer_Update = nullptr;
 

@@ -1,7 +1,5 @@
 #include "TestApp.h"
 
-#include "options/VersionCheck.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -75,8 +73,6 @@ QWidgetList openWindows()
 }
 
 } // namespace
-
-TestCase::TestCase() { VersionCheck::setHttpModulePath(QStringLiteral(TALVERO_HTTP_MODULE_BUILT)); }
 
 void TestCase::cleanup()
 {

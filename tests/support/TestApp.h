@@ -17,11 +17,6 @@ class TestCase : public QObject
 {
     Q_OBJECT
 
-public:
-    // Points the version check at the HTTP module the build made: test programs
-    // do not stand beside it.
-    TestCase();
-
 private slots:
     void cleanup();
 };
