@@ -84,8 +84,9 @@ Result<QByteArray> httpGet(const QUrl &url, int timeoutMs, qint64 maxBytes)
         tooLong = body.size() > maxBytes;
         ok = !tooLong;
     }
-    Result<QByteArray> result = ok ? Result<QByteArray>(body)
-                                   : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
+    Result<QByteArray> result = ok
+        ? Result<QByteArray>(body)
+        : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
     delete reply;
     return result;
 }

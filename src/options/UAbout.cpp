@@ -3,8 +3,8 @@
 #include "common/DialogLook.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
-#include "common/TextButton.h"
 #include "common/Prompter.h"
+#include "common/TextButton.h"
 #include "options/WebEndpoints.h"
 
 #include <QPainter>

@@ -60,7 +60,8 @@ PingTest::Outcome PingTest::run(const QString &addressText)
     do {
         const Result<void> sent = m_client.send(*address, data);
         if (!sent) {
-            qCInfo(lcPing, "the echo request to %s failed: %s", qUtf8Printable(addressText), qUtf8Printable(sent.error()));
+            qCInfo(lcPing, "the echo request to %s failed: %s", qUtf8Printable(addressText),
+                   qUtf8Printable(sent.error()));
             last = Reply::Failed;
             break;
         }

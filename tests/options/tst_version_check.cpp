@@ -4,8 +4,8 @@
 
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QTest>
 #include <QScopeGuard>
+#include <QTest>
 
 using VersionCheck::Server;
 
