@@ -29,9 +29,10 @@ install_dependencies() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 }
 
-# configure_build BUILD_DIR [cmake options...]
-configure_build() {
-    local build_dir=$1
+# configure_preset PRESET [cmake options...]: configures the build tree of a
+# preset of CMakePresets.json (its binaryDir).
+configure_preset() {
+    local preset=$1
     shift
-    cmake -S "$ROOT" -B "$build_dir" -G Ninja "$@"
+    cmake -S "$ROOT" --preset "$preset" "$@"
 }

@@ -1,6 +1,7 @@
 #include "ImageButton.h"
 
 #include "DialogLook.h"
+#include "TextButton.h"
 #include "TextLabel.h"
 
 #include <QKeyEvent>
@@ -143,12 +144,6 @@ void ImageButton::hideEvent(QHideEvent *event)
 
 void ImageButton::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        if (!event->isAutoRepeat())
-            click();
-        event->accept();
-        return;
-    }
-    QAbstractButton::keyPressEvent(event);
+    if (!clickOnEnter(*this, event))
+        QAbstractButton::keyPressEvent(event);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "TextLabel.h"
-
 #include <QLabel>
 #include <QUrl>
 
@@ -21,22 +19,4 @@ public:
 
 private:
     QUrl m_target;
-};
-
-// A label that reacts to a click, with a hand cursor. It takes the focus by Tab,
-// and Space or Enter then act as the click does.
-class ClickableLabel : public TextLabel
-{
-    Q_OBJECT
-
-public:
-    explicit ClickableLabel(QWidget *parent = nullptr);
-
-signals:
-    void clicked();
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void paintEvent(QPaintEvent *event) override;
 };

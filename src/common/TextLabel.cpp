@@ -1,6 +1,7 @@
 #include "TextLabel.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QTextDocument>
 
 QString plainToolTip(const QString &text)
@@ -8,6 +9,11 @@ QString plainToolTip(const QString &text)
     // A tool tip that looks like markup is shown as markup, so such a text goes
     // in escaped; any other keeps its own form.
     return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text, Qt::WhiteSpaceNoWrap) : text;
+}
+
+QString fittedText(const QString &text, const QFontMetrics &metrics, int boxWidth)
+{
+    return boxWidth > 0 ? metrics.elidedText(text, Qt::ElideRight, boxWidth) : text;
 }
 
 TextLabel::TextLabel(QWidget *parent)
@@ -30,17 +36,9 @@ void TextLabel::setFullText(const QString &text)
 
 void TextLabel::showFitted()
 {
-    const QString shown =
-        m_boxWidth > 0 ? fontMetrics().elidedText(m_fullText, Qt::ElideRight, m_boxWidth) : m_fullText;
-    withoutTextDocument([&] { setText(shown); });
+    const QString shown = fittedText(m_fullText, fontMetrics(), m_boxWidth);
+    setText(shown);
     setToolTip(shown == m_fullText ? QString() : plainToolTip(m_fullText));
-}
-
-bool TextLabel::event(QEvent *event)
-{
-    if (event->type() == QEvent::Polish)
-        return withoutTextDocument([&] { return QLabel::event(event); });
-    return QLabel::event(event);
 }
 
 void TextLabel::changeEvent(QEvent *event)

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QLabel>
-#include <QScopeGuard>
+
+class QFontMetrics;
 
 // Text that reaches a tool tip as it is, never read as rich text: a name such as
 // "<i>Line 7" shows its brackets.
 QString plainToolTip(const QString &text);
+
+// `text` cut with "…" to `boxWidth` pixels; 0 leaves it whole.
+QString fittedText(const QString &text, const QFontMetrics &metrics, int boxWidth);
 
 // A label for names and texts of the string table: plain text, never rich text,
 // so a name or a language line that looks like markup is shown as typed. A text
@@ -26,22 +30,10 @@ public:
     bool isElided() const { return text() != m_fullText; }
 
 protected:
-    bool event(QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void showFitted();
-    // QLabel keeps the text of a label that takes the focus (a clickable one) in
-    // a rich-text document, whose set-up and layout slowed the main window's
-    // start; plain text needs none of it, so QLabel sees no focus policy while
-    // it decides. A label that gets the focus makes the document then.
-    template <typename Step> auto withoutTextDocument(Step step)
-    {
-        const Qt::FocusPolicy policy = focusPolicy();
-        setFocusPolicy(Qt::NoFocus);
-        const auto restore = qScopeGuard([&] { setFocusPolicy(policy); });
-        return step();
-    }
 
     QString m_fullText;
     int m_boxWidth = 0;

@@ -5,7 +5,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
-#include <type_traits>
 
 namespace {
 
@@ -43,13 +42,10 @@ QString failureOf(const QNetworkReply &reply, bool tooLong, bool timedOut, int t
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT void talvero_http_get(const QUrl *url, int timeoutMs, qint64 maxBytes,
-                                               Result<QByteArray> *result)
+Result<QByteArray> httpGet(const QUrl &url, int timeoutMs, qint64 maxBytes)
 {
-    static_assert(std::is_same_v<decltype(talvero_http_get), HttpGetFunction>);
-
     QNetworkAccessManager manager;
-    QNetworkReply *reply = manager.get(plainGet(*url));
+    QNetworkReply *reply = manager.get(plainGet(url));
     reply->setReadBufferSize(maxBytes + 1);
 
     QByteArray body;
@@ -88,7 +84,9 @@ extern "C" Q_DECL_EXPORT void talvero_http_get(const QUrl *url, int timeoutMs, q
         tooLong = body.size() > maxBytes;
         ok = !tooLong;
     }
-    *result = ok ? Result<QByteArray>(body)
-                 : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
+    Result<QByteArray> result = ok
+        ? Result<QByteArray>(body)
+        : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
     delete reply;
+    return result;
 }

@@ -3,8 +3,8 @@
 #include "common/DialogLook.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
-#include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "common/TextButton.h"
 #include "options/WebEndpoints.h"
 
 #include <QPainter>
@@ -34,13 +34,13 @@ TFAbout::TFAbout(Prompter &prompter, QWidget *parent)
     setModal(true);
     setWindowTitle(QStringLiteral("About..."));
 
-    Image2 = new ClickableLabel(this);
+    Image2 = new TextButton(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(12, 12, 81, 81);
     Image2->setPixmap(logo(81));
     // The address beside it takes the focus for the same page.
     Image2->setFocusPolicy(Qt::NoFocus);
-    connect(Image2, &ClickableLabel::clicked, this, &TFAbout::Label4Click);
+    connect(Image2, &TextButton::clicked, this, &TFAbout::Label4Click);
 
     const QFont bold = DialogLook::boldFont();
     auto label = [this](const char *name, int left, int top, const QString &text, const QFont &font) {
@@ -57,12 +57,18 @@ TFAbout::TFAbout(Prompter &prompter, QWidget *parent)
     label("Label8", 108, 84, QStringLiteral("Document Code :"), DialogLook::font());
     Label12 = label("Label12", 228, 84, QString(), bold);
 
-    Label4 = new ClickableLabel(this);
+    Label4 = new TextButton(this);
     Label4->setObjectName(QStringLiteral("Label4"));
-    Label4->setStyleSheet(QStringLiteral("color: #1f4e79; text-decoration: underline;"));
+    QPalette linkColour = Label4->palette();
+    linkColour.setColor(QPalette::WindowText, QColor(0x1f, 0x4e, 0x79));
+    Label4->setPalette(linkColour);
+    QFont underlined = Label4->font();
+    underlined.setUnderline(true);
+    Label4->setFont(underlined);
     Label4->move(108, 114);
-    DialogLook::setLabelText(Label4, WebEndpoints::shownAddress());
-    connect(Label4, &ClickableLabel::clicked, this, &TFAbout::Label4Click);
+    Label4->setFullText(WebEndpoints::shownAddress());
+    Label4->adjustSize();
+    connect(Label4, &TextButton::clicked, this, &TFAbout::Label4Click);
 
     LbButton1 = new ImageButton(this);
     LbButton1->setObjectName(QStringLiteral("LbButton1"));

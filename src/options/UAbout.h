@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-class ClickableLabel;
+class TextButton;
 class ImageButton;
 class Prompter;
 class QLabel;
@@ -25,11 +25,11 @@ private:
     void FormShow();
 
     Prompter &m_prompter;
-    ClickableLabel *Image2;
+    TextButton *Image2;
     QLabel *Label2;
     QLabel *Label9;
     QLabel *Label10;
     QLabel *Label12;
-    ClickableLabel *Label4;
+    TextButton *Label4;
     ImageButton *LbButton1;
 };

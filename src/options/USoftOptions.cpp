@@ -4,6 +4,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "common/TextButton.h"
 #include "context/AppContext.h"
 #include "lang/StringIds.h"
 #include "options/WebEndpoints.h"
@@ -86,19 +87,18 @@ void TFSoftOptions::createLanguagePage(QWidget *page)
         const int top = firstSlotTop + (slot % 3) * slotPitch;
         const QString number = QString::number(slot + 1);
 
-        I_L[slot] = new ClickableLabel(page);
+        I_L[slot] = new TextButton(page);
         I_L[slot]->setObjectName(QStringLiteral("I_L") + number);
         I_L[slot]->setGeometry(left, top, flagSize, flagSize);
-        I_L[slot]->setAlignment(Qt::AlignCenter);
         // The name beside it takes the focus for the slot.
         I_L[slot]->setFocusPolicy(Qt::NoFocus);
-        connect(I_L[slot], &ClickableLabel::clicked, this, [this, slot] { LangClick(slot); });
+        connect(I_L[slot], &TextButton::clicked, this, [this, slot] { LangClick(slot); });
 
-        L_L[slot] = new ClickableLabel(page);
+        L_L[slot] = new TextButton(page);
         L_L[slot]->setObjectName(QStringLiteral("L_L") + number);
         L_L[slot]->setGeometry(left + flagSize + 8, top + (flagSize - 17) / 2, rightColumnLeft - flagSize - 20, 17);
         L_L[slot]->setBoxWidth(L_L[slot]->width());
-        connect(L_L[slot], &ClickableLabel::clicked, this, [this, slot] { LangClick(slot); });
+        connect(L_L[slot], &TextButton::clicked, this, [this, slot] { LangClick(slot); });
     }
 
     const int bottomRowTop = firstSlotTop + 3 * slotPitch + 8;

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-class ClickableLabel;
+class TextButton;
 class ImageButton;
 class LinkLabel;
 class QCheckBox;
@@ -70,8 +70,8 @@ private:
     TextLabel *L_Page_Lang = nullptr;
     ImageButton *Btn_Prev = nullptr;
     ImageButton *Btn_Next = nullptr;
-    ClickableLabel *I_L[slotCount] = {};
-    ClickableLabel *L_L[slotCount] = {};
+    TextButton *I_L[slotCount] = {};
+    TextButton *L_L[slotCount] = {};
     QCheckBox *CB_En_Con = nullptr;
     QCheckBox *CB_Update = nullptr;
     ImageButton *Btn_Check_Update = nullptr;

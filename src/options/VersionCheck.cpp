@@ -4,14 +4,14 @@
 #include "common/NumberText.h"
 #include "common/TextTrim.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace VersionCheck {
 namespace {
+
+// The window answers every failure with "no newer version"; the reason is kept here.
+Q_LOGGING_CATEGORY(lcVersionCheck, "talvero.options.versioncheck", QtWarningMsg)
 
 QString trimmed(const QString &text) { return trimControls(text).toString(); }
 
@@ -58,58 +58,9 @@ QUrl requestUrl(const Server &server)
     return url;
 }
 
-namespace {
-
-QString &httpModulePath()
-{
-    static QString path;
-    return path;
-}
-
-// Beside the program (the build tree, the portable folder, Windows), else where
-// the install rules put it.
-QString installedHttpModule()
-{
-    const QString programDir = QCoreApplication::applicationDirPath();
-    const QString beside = programDir + QLatin1String("/" TALVERO_HTTP_MODULE);
-    if (QFileInfo::exists(beside))
-        return beside;
-    return QDir::cleanPath(programDir + QLatin1String("/" TALVERO_MODULES_FROM_BIN "/" TALVERO_HTTP_MODULE));
-}
-
-// The module's function, loaded once; a failure, with the reason, when the
-// module cannot be loaded.
-Result<HttpGetFunction *> httpGet()
-{
-    static QLibrary module;
-    static HttpGetFunction *function = nullptr;
-    if (!function) {
-        module.setFileName(httpModulePath().isEmpty() ? installedHttpModule() : httpModulePath());
-        function = reinterpret_cast<HttpGetFunction *>(module.resolve(httpGetSymbol));
-        if (!function)
-            return Result<HttpGetFunction *>::failure(
-                QStringLiteral("the network module cannot be loaded: %1").arg(module.errorString()));
-    }
-    return function;
-}
-
-} // namespace
-
-void setHttpModulePath(const QString &path) { httpModulePath() = path; }
-
-Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs, qint64 maxBytes)
-{
-    const Result<HttpGetFunction *> get = httpGet();
-    if (!get)
-        return Failure{get.error()};
-    Result<QByteArray> reply = Result<QByteArray>::failure(QString());
-    (*get)(&url, timeoutMs, maxBytes, &reply);
-    return reply;
-}
-
 Result<bool> ask(const Server &server, int timeoutMs)
 {
-    const Result<QByteArray> body = fetchReply(requestUrl(server), timeoutMs, maxReplyBytes);
+    const Result<QByteArray> body = httpGet(requestUrl(server), timeoutMs, maxReplyBytes);
     if (!body)
         return Failure{body.error()};
     return announcesNewerVersion(QString::fromUtf8(*body));
@@ -118,6 +69,8 @@ Result<bool> ask(const Server &server, int timeoutMs)
 bool Check_Version(const Server &server, int timeoutMs)
 {
     const Result<bool> newer = ask(server, timeoutMs);
+    if (!newer)
+        qCInfo(lcVersionCheck, "the update server could not be asked: %s", qUtf8Printable(newer.error()));
     return newer && *newer;
 }
 

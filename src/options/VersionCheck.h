@@ -4,7 +4,6 @@
 #include "common/Result.h"
 #include "options/WebEndpoints.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QUrl>
 #include <optional>
@@ -38,16 +37,6 @@ int Conv_Version(const QString &Ver_str);
 bool announcesNewerVersion(const QString &replyBody, const QString &localVersion = Identity::softwareVersion);
 
 QUrl requestUrl(const Server &server);
-
-// The body of a 2xx reply to a plain GET of `url`, at most `maxBytes` long; any
-// failure, a timeout or a longer body fails with the reason. While it waits,
-// windows keep painting but no user input is acted on. The request is made by
-// the HTTP module (HttpGet.h), loaded at the first one.
-Result<QByteArray> fetchReply(const QUrl &url, int timeoutMs = defaultTimeoutMs, qint64 maxBytes = maxReplyBytes);
-
-// The HTTP module is looked for beside the program, then where the install rules
-// put it; a program built elsewhere (a test) names the module it is to load.
-void setHttpModulePath(const QString &path);
 
 // Whether the server's reply announces a newer version; a failure, with the
 // reason, when it could not be asked, so "no newer version" and "could not ask"

@@ -9,6 +9,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "common/TextButton.h"
 #include "common/TextLabel.h"
 #include "context/AppContext.h"
 #include "dcp/UDcp.h"
@@ -165,13 +166,16 @@ void TFTalveroneFirmWare::createControls()
     Btn_Find_Devices->setVisible(m_dcpNetwork != nullptr);
 
     // The maker's label stands at the row of the last step.
-    L_Norvane = new ClickableLabel(this);
+    L_Norvane = new TextButton(this);
     L_Norvane->setObjectName(QStringLiteral("L_Norvane"));
     L_Norvane->setFont(bold);
-    L_Norvane->setStyleSheet(QStringLiteral("color: %1;").arg(grey.name()));
+    QPalette greyText = L_Norvane->palette();
+    greyText.setColor(QPalette::WindowText, grey);
+    L_Norvane->setPalette(greyText);
     L_Norvane->move(565, L_Step_4->y());
-    DialogLook::setLabelText(L_Norvane, WebEndpoints::shownAddress());
-    connect(L_Norvane, &ClickableLabel::clicked, this, &TFTalveroneFirmWare::L_NorvaneClick);
+    L_Norvane->setFullText(WebEndpoints::shownAddress());
+    L_Norvane->adjustSize();
+    connect(L_Norvane, &TextButton::clicked, this, &TFTalveroneFirmWare::L_NorvaneClick);
 
     Shape1 = addShape(this, QStringLiteral("Shape1"), separatorGeometry(lastStepTop), Qt::black, true);
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 class AppContext;
-class ClickableLabel;
+class TextButton;
 class DialogFrame;
 class EchoClient;
 class ImageButton;
@@ -131,7 +131,7 @@ private:
     QLabel *L_Step_4 = nullptr;
     ImageButton *Btn_CreateBin = nullptr;
     ImageButton *Btn_Find_Devices = nullptr;
-    ClickableLabel *L_Norvane = nullptr;
+    TextButton *L_Norvane = nullptr;
     QFrame *Shape1 = nullptr;
     QTimer *Timer_Update = nullptr;
 

@@ -7,9 +7,13 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 
 namespace {
+
+// The user sees only "check the address"; the system's reason is kept here.
+Q_LOGGING_CATEGORY(lcPing, "talvero.update.ping", QtWarningMsg)
 
 void pauseProcessingEvents(int ms)
 {
@@ -54,7 +58,10 @@ PingTest::Outcome PingTest::run(const QString &addressText)
     int successes = 0;
     Reply last = Reply::None;
     do {
-        if (!m_client.send(*address, data)) {
+        const Result<void> sent = m_client.send(*address, data);
+        if (!sent) {
+            qCInfo(lcPing, "the echo request to %s failed: %s", qUtf8Printable(addressText),
+                   qUtf8Printable(sent.error()));
             last = Reply::Failed;
             break;
         }
@@ -96,6 +103,7 @@ PingTest::Reply PingTest::awaitReply()
     case EchoState::Kind::Replied:
         return state.bytes > 0 ? Reply::Data : Reply::None;
     case EchoState::Kind::Failed:
+        qCInfo(lcPing, "waiting for the echo reply failed: %s", qUtf8Printable(state.error));
         return Reply::Failed;
     case EchoState::Kind::Waiting:
         break;

@@ -75,11 +75,16 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     clock.start();
     while (!process->waitForFinished(m_pollInterval) && process->state() != QProcess::NotRunning) {
         if (clock.elapsed() >= m_waitLimit) {
+            qCInfo(lcLauncher, "%s is still running after %d ms; left running", qUtf8Printable(program), m_waitLimit);
             keepUntilEnded(process);
             return {LaunchResult::TimedOut, QString()};
         }
         QCoreApplication::processEvents();
     }
+    if (process->exitStatus() == QProcess::CrashExit)
+        qCInfo(lcLauncher, "%s crashed", qUtf8Printable(program));
+    else
+        qCInfo(lcLauncher, "%s ended with exit code %d", qUtf8Printable(program), process->exitCode());
     delete process;
     return {LaunchResult::Ended, QString()};
 }

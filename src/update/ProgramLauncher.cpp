@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+Q_LOGGING_CATEGORY(lcLauncher, "talvero.update.launcher", QtWarningMsg)
+
 ProgramParameters &ProgramParameters::add(const QString &text)
 {
     m_parts.append({text, false});

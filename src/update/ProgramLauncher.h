@@ -3,6 +3,7 @@
 #include "LaunchResult.h"
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -37,6 +38,10 @@ private:
     };
     QList<Part> m_parts;
 };
+
+// What the window does not read of a started program (its exit status, that it
+// outlived the wait) is logged here.
+Q_DECLARE_LOGGING_CATEGORY(lcLauncher)
 
 // Starts a program and waits for its end without reading its exit code. While it
 // waits the windows keep painting, but the application acts on no user input.

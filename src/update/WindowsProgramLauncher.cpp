@@ -23,6 +23,8 @@ public:
         const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(
             QDir::toNativeSeparators(program).toStdWString(), parameters.text().toStdWString(),
             window == Window::Normal, limits, [] { QCoreApplication::processEvents(); });
+        if (outcome.result == LaunchResult::TimedOut)
+            qCInfo(lcLauncher, "%s is still running after %d ms; left running", qUtf8Printable(program), m_waitLimit);
         return {outcome.result, QString::fromStdWString(outcome.error)};
     }
 

@@ -20,8 +20,8 @@ private slots:
     void newConfigurationLandsInTheChosenFolder();
     void installedCopyAddsTheShippedLanguages();
     void environmentNamingAMissingFolder();
-    void httpModuleBesideOrInstalled_data();
-    void httpModuleBesideOrInstalled();
+    void copyAsksTheServer_data();
+    void copyAsksTheServer();
 };
 
 void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder_data()
@@ -105,24 +105,20 @@ void tst_CliAppFolder::environmentNamingAMissingFolder()
     QVERIFY(!QFileInfo::exists(missing));
 }
 
-QTEST_GUILESS_MAIN(tst_CliAppFolder)
-#include "tst_cli_app_folder.moc"
-
-void tst_CliAppFolder::httpModuleBesideOrInstalled_data()
+void tst_CliAppFolder::copyAsksTheServer_data()
 {
-    QTest::addColumn<QString>("module"); // "beside", "installed" or "missing"
-    QTest::newRow("beside the program") << "beside";
-    QTest::newRow("where the install rules put it") << "installed";
-    QTest::newRow("missing") << "missing";
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("portable copy") << true;
+    QTest::newRow("installed copy") << false;
 }
 
-void tst_CliAppFolder::httpModuleBesideOrInstalled()
+// A copy of the program alone, nothing beside it but what its kind of copy
+// has, reaches the network.
+void tst_CliAppFolder::copyAsksTheServer()
 {
-    QFETCH(QString, module);
+    QFETCH(bool, portable);
     TestAppDir root;
-    ProgramCopy copy(root, cliProgram(), module == QLatin1String("beside"));
-    if (module != QLatin1String("missing"))
-        copy.addHttpModule(module == QLatin1String("installed"));
+    ProgramCopy copy(root, cliProgram(), portable);
     StandInUpdateServer server;
     server.setReply(200, "VER. 9.999");
 
@@ -131,14 +127,10 @@ void tst_CliAppFolder::httpModuleBesideOrInstalled()
                                    QStringLiteral("http://127.0.0.1:%1").arg(server.port())},
                                   copy.environment);
 
-    if (module == QLatin1String("missing")) {
-        QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.startsWith(QLatin1String("The update server could not be asked: the network module cannot be "
-                                                  "loaded: ")),
-                 qPrintable(run.err));
-        QVERIFY(server.requests.isEmpty());
-    } else {
-        QVERIFY2(run.status == 0, qPrintable(run.err));
-        QCOMPARE(server.requests.size(), 1);
-    }
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QCOMPARE(server.requests.size(), 1);
+    QCOMPARE(run.outLines().size(), 2); // a newer version, and where to get it
 }
+
+QTEST_GUILESS_MAIN(tst_CliAppFolder)
+#include "tst_cli_app_folder.moc"

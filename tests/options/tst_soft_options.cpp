@@ -1,4 +1,5 @@
 #include "common/LinkLabel.h"
+#include "common/TextButton.h"
 #include "context/AppContext.h"
 #include "context/Settings.h"
 #include "options/USoftOptions.h"
@@ -62,7 +63,7 @@ QStringList shownLanguages(const QWidget *dialog)
 {
     QStringList names;
     for (int slot = 1; slot <= 6; ++slot) {
-        const auto *label = child<QLabel>(dialog, qPrintable(QStringLiteral("L_L%1").arg(slot)));
+        const auto *label = child<TextButton>(dialog, qPrintable(QStringLiteral("L_L%1").arg(slot)));
         if (label->isVisible())
             names.append(label->text());
     }
@@ -229,7 +230,7 @@ void tst_SoftOptions::flagPicture()
         writeFlag(f.dir, QStringLiteral("DefaultFlag.bmp"), Qt::blue);
     f.dialog.show();
 
-    auto *picture = child<QLabel>(&f.dialog, "I_L1");
+    auto *picture = child<TextButton>(&f.dialog, "I_L1");
     QVERIFY(child(&f.dialog, "L_L1")->isVisible());
     QCOMPARE(picture->isVisible(), shown.isValid());
     if (shown.isValid())

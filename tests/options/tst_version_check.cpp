@@ -3,6 +3,8 @@
 #include "support/TestApp.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QTest>
 
 using VersionCheck::Server;
@@ -171,8 +173,11 @@ void tst_VersionCheck::redirectIsNotFollowed()
 void tst_VersionCheck::refusedConnectionAnswersNo()
 {
     const Server closed{QStringLiteral("127.0.0.1"), closedLoopbackPort()};
+    // The window hears "no"; the reason reaches the log once its category is on.
+    QLoggingCategory::setFilterRules(QStringLiteral("talvero.options.versioncheck.info=true"));
+    const auto restore = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    QTest::ignoreMessage(QtInfoMsg, "the update server could not be asked: Connection refused");
     QVERIFY(!VersionCheck::Check_Version(closed));
-    // Refused by the port, not by a module that could not be loaded.
     const Result<bool> answer = VersionCheck::ask(closed);
     QVERIFY(!answer);
     QCOMPARE(answer.error(), QStringLiteral("Connection refused"));

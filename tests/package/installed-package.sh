@@ -79,8 +79,8 @@ check_user() {
     [ "$(run_as "$who" "$home" talvero --version)" = "Talvero $version" ] \
         || fail "$who: the configurator does not report version $version"
 
-    # The HTTP module loads from where the package put it: the request reaches
-    # a closed loopback port, which refuses it.
+    # The installed program reaches the network (Qt Network is among the
+    # package's dependencies): a closed loopback port refuses the request.
     local asked
     if asked=$(run_as "$who" "$home" talvero-cli check-version --server http://127.0.0.1:1 2>&1); then
         fail "$who: check-version succeeded against a closed port"

@@ -1,4 +1,5 @@
 #include "common/ImageButton.h"
+#include "common/TextButton.h"
 #include "common/XmlValues.h"
 #include "context/AppContext.h"
 #include "context/Settings.h"
@@ -270,10 +271,10 @@ void tst_LargeInputs::manyLanguageFiles()
         QVERIFY(!next->isVisible());
     });
     // The last page holds the last two files; the last of all can be chosen.
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("L_L2"))->text(), QStringLiteral("Lang499"));
-    QVERIFY(!dialog.findChild<QLabel *>(QStringLiteral("L_L3"))->isVisible());
+    QCOMPARE(dialog.findChild<TextButton *>(QStringLiteral("L_L2"))->text(), QStringLiteral("Lang499"));
+    QVERIFY(!dialog.findChild<TextButton *>(QStringLiteral("L_L3"))->isVisible());
     prompter.questionAnswers = {true};
-    TestUi::click(dialog.findChild<QLabel *>(QStringLiteral("L_L2")));
+    TestUi::click(dialog.findChild<TextButton *>(QStringLiteral("L_L2")));
     QCOMPARE(dialog.languageInUse(), QStringLiteral("Lang499"));
     QCOMPARE(context.text(Str::LanguageTab), QStringLiteral("Sprache"));
 }

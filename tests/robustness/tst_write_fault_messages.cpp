@@ -71,7 +71,7 @@ struct Fixture
     std::unique_ptr<TFTalveroneFirmWare> window;
 };
 
-void clickOnNextModal(const char *button, std::function<void(QDialog *)> before = {})
+void clickOnNextModal(const char *button, const std::function<void(QDialog *)> &before = {})
 {
     TestUi::onNextModal([button, before](QDialog *dialog) {
         if (before)

@@ -4,6 +4,7 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
+#include "common/TextButton.h"
 #include "context/AppContext.h"
 #include "options/WebEndpoints.h"
 #include "shell/UTalveroneFirmWare.h"
@@ -528,7 +529,7 @@ void tst_KeyboardFocus::languageChosenByKeyboard()
     QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("L_L1"));
     press(Qt::Key_Tab);
     press(Qt::Key_Tab);
-    QCOMPARE(child<QLabel>(dialog, QStringLiteral("L_L3"))->text(), QStringLiteral("Italiano"));
+    QCOMPARE(child<TextButton>(dialog, QStringLiteral("L_L3"))->text(), QStringLiteral("Italiano"));
     QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("L_L3"));
 
     f.prompter.questionAnswers.push_back(answer);
@@ -928,16 +929,18 @@ void tst_KeyboardFocus::longNamesAreCut()
     if (window != QLatin1String("main"))
         f.dir.write(QStringLiteral("LANGUAGE/%1.lng").arg(name), "; a language\r\n");
     QWidget *opened = openWindow(f, window);
-    const auto *text = child<QLabel>(opened, label);
+    const QWidget *text = child(opened, label);
+    // A plain label, or a language name that is also a button.
+    const auto *asLabel = qobject_cast<const QLabel *>(text);
+    const QString shown = asLabel ? asLabel->text() : qobject_cast<const QAbstractButton *>(text)->text();
 
     // What a person sees: inside the box, with the whole name a hover away.
     const QWidget *box = window == QLatin1String("main") ? child(opened, QStringLiteral("Shape2")) : text;
-    QVERIFY2(text->x() + text->fontMetrics().horizontalAdvance(text->text()) <= box->geometry().right(),
-             qPrintable(text->text()));
-    QCOMPARE(text->text() == name, !cut);
+    QVERIFY2(text->x() + text->fontMetrics().horizontalAdvance(shown) <= box->geometry().right(), qPrintable(shown));
+    QCOMPARE(shown == name, !cut);
     if (cut) {
-        QVERIFY(text->text().endsWith(QChar(0x2026)));
-        QVERIFY(name.startsWith(text->text().chopped(1)));
+        QVERIFY(shown.endsWith(QChar(0x2026)));
+        QVERIFY(name.startsWith(shown.chopped(1)));
         QCOMPARE(shownToolTip(text->toolTip()), name);
     } else {
         QVERIFY(text->toolTip().isEmpty());

@@ -1,5 +1,6 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
+#include "common/TextButton.h"
 #include "context/AppContext.h"
 #include "options/WebEndpoints.h"
 #include "shell/UTalveroneFirmWare.h"
@@ -359,7 +360,7 @@ void tst_MainWindow::links()
     f.window().show();
     TestUi::click(f.child("L_Norvane"));
     QCOMPARE(f.prompter.openedUrls, QList<QUrl>{WebEndpoints::homePage()});
-    QCOMPARE(f.labelText("L_Norvane"), WebEndpoints::shownAddress());
+    QCOMPARE(f.child<TextButton>("L_Norvane")->text(), WebEndpoints::shownAddress());
 }
 
 void tst_MainWindow::languageChangeReappliesTexts()

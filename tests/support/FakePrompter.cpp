@@ -24,7 +24,7 @@ QString FakePrompter::saveFileName(QWidget *, const SaveFileRequest &request)
         ++unexpected;
         return QString();
     }
-    const QString path = savePaths.front();
+    QString path = savePaths.front();
     savePaths.pop_front();
     return path;
 }

@@ -32,11 +32,3 @@ void ProgramCopy::ship(const QString &name, const QByteArray &bytes) const
     if (!QDir().mkpath(shipped) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         TestUi::fail(QStringLiteral("cannot write a shipped language fixture"));
 }
-
-void ProgramCopy::addHttpModule(bool installedPlace) const
-{
-    const QString built = QStringLiteral(TALVERO_HTTP_MODULE_BUILT);
-    const QString folder = installedPlace ? QDir::cleanPath(bin + QLatin1String("/" TALVERO_MODULES_FROM_BIN)) : bin;
-    if (!QDir().mkpath(folder) || !QFile::copy(built, folder + u'/' + QFileInfo(built).fileName()))
-        TestUi::fail(QStringLiteral("cannot copy the HTTP module"));
-}

@@ -19,7 +19,4 @@ struct ProgramCopy
     QString userDataFolder() const;
     // Puts a file among the languages shipped with this copy.
     void ship(const QString &name, const QByteArray &bytes) const;
-    // Puts the HTTP module the build made beside the copy, or where the install
-    // rules put it; a copy without it cannot make requests.
-    void addHttpModule(bool installedPlace) const;
 };

@@ -1,7 +1,5 @@
 #include "TestApp.h"
 
-#include "options/VersionCheck.h"
-
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -20,7 +18,7 @@ TestAppDir::TestAppDir()
 
 QString TestAppDir::write(const QString &relative, const QByteArray &bytes) const
 {
-    const QString path = filePath(relative);
+    QString path = filePath(relative);
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
@@ -76,8 +74,6 @@ QWidgetList openWindows()
 
 } // namespace
 
-TestCase::TestCase() { VersionCheck::setHttpModulePath(QStringLiteral(TALVERO_HTTP_MODULE_BUILT)); }
-
 void TestCase::cleanup()
 {
     int neverShown = 0;
@@ -98,7 +94,7 @@ void TestCase::cleanup()
 
 namespace TestUi {
 
-void onNextModal(std::function<void(QDialog *)> action)
+void onNextModal(const std::function<void(QDialog *)> &action)
 {
     auto modal = std::make_shared<QueuedModal>();
     queuedModals().push_back(modal);

@@ -17,11 +17,6 @@ class TestCase : public QObject
 {
     Q_OBJECT
 
-public:
-    // Points the version check at the HTTP module the build made: test programs
-    // do not stand beside it.
-    TestCase();
-
 private slots:
     void cleanup();
 };
@@ -48,7 +43,7 @@ namespace TestUi {
 
 // Runs `action` on the next modal dialog once it is shown (the code under test
 // opens it with exec()), then makes sure it is closed. Call before the click.
-void onNextModal(std::function<void(QDialog *)> action);
+void onNextModal(const std::function<void(QDialog *)> &action);
 
 // Clicks a widget's centre with the left button.
 void click(QWidget *widget);

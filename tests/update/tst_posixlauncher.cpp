@@ -16,10 +16,10 @@ namespace {
 // A program that records its arguments, one a line, beside itself.
 QString writeRecorder(const TestAppDir &dir)
 {
-    const QString path = dir.write(QStringLiteral("record args"),
-                                   "#!/bin/sh\n"
-                                   "for argument in \"$@\"; do printf '[%s]\\n' \"$argument\"; done"
-                                   " > \"${0%/*}/arguments.txt\"\n");
+    QString path = dir.write(QStringLiteral("record args"),
+                             "#!/bin/sh\n"
+                             "for argument in \"$@\"; do printf '[%s]\\n' \"$argument\"; done"
+                             " > \"${0%/*}/arguments.txt\"\n");
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }

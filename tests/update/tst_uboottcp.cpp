@@ -97,7 +97,7 @@ struct Fixture
 // the size of the image its last argument names.
 QString writeRecordingUpdater(const QString &appDir)
 {
-    const QString path = appDir + QStringLiteral("/TCP_40215_Update.exe");
+    QString path = appDir + QStringLiteral("/TCP_40215_Update.exe");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || !file.write("#!/bin/sh\n"
