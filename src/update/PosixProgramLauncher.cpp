@@ -80,8 +80,11 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
         }
         QCoreApplication::processEvents();
     }
+    // After a crash the exit code is the number of the signal.
+    const Outcome ended{LaunchResult::Ended, QString(), process->exitCode(),
+                        process->exitStatus() == QProcess::CrashExit};
     delete process;
-    return {LaunchResult::Ended, QString()};
+    return ended;
 }
 
 // Deleted once the program ends, which also reaps it.

@@ -23,7 +23,7 @@ public:
         const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(
             QDir::toNativeSeparators(program).toStdWString(), parameters.text().toStdWString(),
             window == Window::Normal, limits, [] { QCoreApplication::processEvents(); });
-        return {outcome.result, QString::fromStdWString(outcome.error)};
+        return {outcome.result, QString::fromStdWString(outcome.error), static_cast<int>(outcome.exitCode), false};
     }
 
 private:
