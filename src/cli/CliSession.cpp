@@ -45,22 +45,31 @@ bool CliSession::openApplicationFolder(Cli::FolderUse use)
         return false;
     }
     m_context = std::make_unique<AppContext>(QDir(m_appDir).absolutePath());
-    const QString appDir = m_context->appDir();
-    if (!missing) {
-        if (const Rollback rollback = FileTransaction::recoverAtStart(appDir, WriterLock::defaultWait); rollback.found)
-            warn(rollback.message());
-    }
-    // The lock file lies in it.
-    if (use == Cli::FolderUse::Write && missing && !QDir().mkpath(appDir)) {
-        fail(QStringLiteral("Cannot create the folder %1: %2").arg(shown(appDir), qt_error_string()));
+    if (missing && use == Cli::FolderUse::Write && !makeApplicationFolder())
         return false;
-    }
-    if (use == Cli::FolderUse::Read && !missing && !m_context->isApplicationFolder()) {
+    if (!missing)
+        rollBackUnfinishedChange();
+    if (!missing && use == Cli::FolderUse::Read && !m_context->isApplicationFolder())
         warn(QStringLiteral("The folder %1 is not an application folder: it holds neither PROJECTS nor Talvero.xml.")
-                 .arg(shown(appDir)));
-    }
+                 .arg(shown(m_context->appDir())));
     m_context->readSettingsAndStrings();
     return true;
+}
+
+bool CliSession::makeApplicationFolder()
+{
+    // Only the folder, where the lock file lies; the rest comes with the lock.
+    if (QDir().mkpath(m_context->appDir()))
+        return true;
+    fail(QStringLiteral("Cannot create the folder %1: %2").arg(shown(m_context->appDir()), qt_error_string()));
+    return false;
+}
+
+void CliSession::rollBackUnfinishedChange()
+{
+    const Rollback rollback = FileTransaction::recoverAtStart(m_context->appDir(), WriterLock::defaultWait);
+    if (rollback.found)
+        warn(rollback.message());
 }
 
 std::optional<WriterLock> CliSession::lockForWriting()

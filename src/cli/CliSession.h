@@ -65,6 +65,11 @@ public:
     std::optional<QByteArray> readInput(const QString &path, qint64 limit, const QString &tooLargeFor);
 
 private:
+    bool makeApplicationFolder();
+    // What every command does first: a change a program left unfinished in the
+    // folder is rolled back, and said.
+    void rollBackUnfinishedChange();
+
     QTextStream &m_out;
     QTextStream &m_err;
     QString m_appDir;
