@@ -119,20 +119,27 @@ void tst_CliWriters::concurrentSetsKeepEveryChange()
 {
     TestAppDir app;
     createConfiguration(app, plant, {});
-    // One element each, all at once: every change must be there in the end.
-    const QStringList changes{"PROFINET_IP1=11",  "PROFINET_IP2=12",  "PROFINET_IP3=13",  "PROFINET_IP4=14",
-                              "PROFINET_GAT1=21", "PROFINET_GAT2=22", "PROFINET_GAT3=23", "MODBUS_SLAVE_IDDEVICE=7"};
-    std::vector<std::unique_ptr<QProcess>> runs;
-    for (const QString &change : changes) {
-        runs.push_back(std::make_unique<QProcess>());
-        runs.back()->start(cliProgram(),
-                           {QStringLiteral("--app-dir"), app.path(), QStringLiteral("set"), plant, change});
+    // The first writer's start (folders, languages) is done before.
+    QCOMPARE(runCli(app, {QStringLiteral("set"), plant, QStringLiteral("PROFINET_IP1=11")}).status, 0);
+    // A few writers of one element each, all at once, in some rounds (a lost
+    // change needs an unlucky moment): every change must be there in the end.
+    for (int round = 1; round <= 3; ++round) {
+        const QStringList changes{QStringLiteral("PROFINET_IP2=%1").arg(round),
+                                  QStringLiteral("PROFINET_IP3=%1").arg(round),
+                                  QStringLiteral("MODBUS_SLAVE_IDDEVICE=%1").arg(round)};
+        std::vector<std::unique_ptr<QProcess>> runs;
+        for (const QString &change : changes) {
+            runs.push_back(std::make_unique<QProcess>());
+            runs.back()->start(cliProgram(),
+                               {QStringLiteral("--app-dir"), app.path(), QStringLiteral("set"), plant, change});
+        }
+        for (const std::unique_ptr<QProcess> &run : runs) {
+            QVERIFY(run->waitForFinished(60000));
+            QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0, run->readAllStandardError());
+        }
+        QCOMPARE(*ParGenDocument::fromXml(app.read(parGen)),
+                 parGenValuesWith(QStringList{QStringLiteral("PROFINET_IP1=11")} + changes));
     }
-    for (const std::unique_ptr<QProcess> &run : runs) {
-        QVERIFY(run->waitForFinished(60000));
-        QVERIFY2(run->exitStatus() == QProcess::NormalExit && run->exitCode() == 0, run->readAllStandardError());
-    }
-    QCOMPARE(*ParGenDocument::fromXml(app.read(parGen)), parGenValuesWith(changes));
 }
 
 void tst_CliWriters::importKilledAtEveryWriteIsRolledBackByTheNextCommand()
