@@ -6,7 +6,6 @@
 #include "shell/Configurations.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
