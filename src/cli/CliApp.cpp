@@ -15,10 +15,10 @@ const QString appDirOption = QStringLiteral("--app-dir");
 
 } // namespace
 
-CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir)
+CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool madeWhenMissing)
     : m_out(out)
     , m_err(err)
-    , m_session(out, err, defaultAppDir)
+    , m_session(out, err, defaultAppDir, madeWhenMissing)
 {
     addConfigurationCommands(m_commands);
     addFleetCommands(m_commands);

@@ -15,7 +15,9 @@ class QTextStream;
 class CliApp
 {
 public:
-    CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir);
+    // `defaultAppDir` holds unless the arguments name another; see CliSession
+    // for `madeWhenMissing`.
+    CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool madeWhenMissing);
     ~CliApp();
 
     int run(const QStringList &arguments);

@@ -27,13 +27,15 @@ public:
     { }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Write; }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         const QString name = parser.positionalArguments().constFirst();
         AppContext &context = session.context();
-        // The configurator creates its folders when it starts.
-        if (const Result<void> made = context.createAppFolders(); !made)
-            return session.fail(made.error());
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock)
+            return Cli::Failed;
         const Configurations::Creation creation = Configurations::create(context.projectsDir(), name);
         if (creation.result != Configurations::CreateResult::Created)
             return session.fail(Configurations::refusalText(creation, context.strings()));
@@ -42,14 +44,14 @@ protected:
     }
 };
 
-class ListCommand : public Command
+class ListCommand : public ConfigurationCommand
 {
 public:
     ListCommand()
-        : Command(QStringLiteral("list"),
-                  QStringLiteral("List the configurations, one per line.\n"
-                                 "--json: one JSON array of the names."),
-                  {}, Completion::None)
+        : ConfigurationCommand(QStringLiteral("list"),
+                               QStringLiteral("List the configurations, one per line.\n"
+                                              "--json: one JSON array of the names."),
+                               {}, Completion::None)
     {
         addOption(CliOptions::json);
     }
@@ -57,13 +59,13 @@ public:
 protected:
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
-        const QStringList names = Configurations::Load_Existing_Configuration(session.context().projectsDir());
+        const QStringList names = listedConfigurations(session);
         if (parser.isSet(CliOptions::json)) {
             session.printJson(QJsonArray::fromStringList(names));
             return Cli::Success;
         }
         for (const QString &name : names)
-            session.out() << name << '\n';
+            session.out() << CliText::escapeControls(name) << '\n';
         return Cli::Success;
     }
 };
@@ -120,6 +122,8 @@ public:
     { }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Write; }
+
     int checkUsage(CliSession &session, const QCommandLineParser &parser) const override
     {
         for (const QString &assignment : assignments(parser)) {
@@ -132,6 +136,10 @@ protected:
     int runOn(CliSession &session, const QCommandLineParser &parser,
               const ConfigurationPaths &configuration) const override
     {
+        // From the read on: another writer's change in between would be lost.
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock)
+            return Cli::Failed;
         const std::optional<ParGenDocument::Loaded> loaded = load(session, configuration);
         if (!loaded)
             return Cli::Failed;
@@ -142,6 +150,8 @@ protected:
         }
         if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(values))
             return session.fail(session.context().text(ParGenDocument::messageOf(*failure)));
+        if (const Result<void> repaired = Configurations::repair(configuration.folder()); !repaired)
+            return session.fail(repaired.error());
         const Result<void> written = ParGenDocument::save(configuration.parGen(), values);
         if (!written)
             return session.fail(written.error());
@@ -158,11 +168,13 @@ private:
         const QString name = assignment.left(equals);
         const std::optional<QString> value = CliText::unescapeValue(assignment.mid(equals + 1));
         if (!value)
-            return session.fail(QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, "
-                                               "\\t, \\n, \\r, \\xHH.")
-                                    .arg(name, assignment.mid(equals + 1)));
+            return session.fail(
+                QStringLiteral("%1: \"%2\" holds a backslash that is none of the escapes \\\\, \\s, "
+                               "\\t, \\n, \\r, \\xHH.")
+                    .arg(CliText::escapeControls(name), CliText::escapeControls(assignment.mid(equals + 1))));
+        // The refusal quotes the value.
         if (const Result<void> applied = ParGenAssignment::apply(values, name, *value); !applied)
-            return session.fail(applied.error());
+            return session.fail(CliText::escapeControls(applied.error()));
         return Cli::Success;
     }
 };

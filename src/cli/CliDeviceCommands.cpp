@@ -15,6 +15,7 @@
 #include "update/UpdateCommand.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTextStream>
 
@@ -37,6 +38,8 @@ public:
     }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Texts; }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         VersionCheck::Server server;
@@ -78,16 +81,20 @@ public:
     UpdateDeviceCommand()
         : SingleConfigurationCommand(
             QStringLiteral("update"),
-            QStringLiteral("Build bank.bin, ping the device and start the device updater, waiting for its end."),
+            QStringLiteral("Build bank.bin, ping the device and start the device updater, waiting for its end.\n"
+                           "Exit 1 when the updater fails (its exit status or signal on standard error). A missing\n"
+                           "ParGen.xml or firmware file is said on standard error."),
             {{QStringLiteral("NAME")}}, Completion::Configurations)
     {
         addOption(m_ip, CommandOption::Presence::Required);
-        for (const QCommandLineOption *option :
-             {&m_noFirmware, &m_noReadFirmware, &m_noProject, &m_noReadProject, &m_skipPing, &m_dryRun})
+        for (const QCommandLineOption *option : {&m_noFirmware, &m_noReadFirmware, &m_noProject, &m_noReadProject,
+                                                 &m_skipPing, &m_dryRun, &CliOptions::strictImage})
             addOption(*option);
     }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Write; }
+
     int runOn(CliSession &session, const QCommandLineParser &parser,
               const ConfigurationPaths &configuration) const override
     {
@@ -98,13 +105,15 @@ protected:
         if (!numericIpv4(address))
             return session.fail(context.text(Str::CheckIpAddress));
 
-        if (const Result<void> saved = buildAndSaveBankFile(configuration.parGen(), configuration.bank()); !saved)
-            return session.fail(saved.error()); // names the file at fault
+        if (const int status = saveImage(session, configuration, parser.isSet(CliOptions::strictImage));
+            status != Cli::Success)
+            return status;
         if (!parser.isSet(m_skipPing) && !pingFinds(session, address))
             return Cli::Failed;
 
         const UpdateCommand::Options options{!parser.isSet(m_noFirmware), !parser.isSet(m_noReadFirmware),
                                              !parser.isSet(m_noProject), !parser.isSet(m_noReadProject)};
+        warnOfMissingFirmware(session, options);
         const QString program = UpdateCommand::program(context.appDir());
         const ProgramParameters parameters =
             UpdateCommand::parameters(address, options, context.masterDir(), configuration.bank());
@@ -116,6 +125,26 @@ protected:
     }
 
 private:
+    // The lock only for this write: the updater may run for minutes.
+    static int saveImage(CliSession &session, const ConfigurationPaths &configuration, bool strict)
+    {
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock || !imageMayBeBuilt(session, configuration, strict))
+            return Cli::Failed;
+        if (const Result<void> saved = buildAndSaveBankFile(configuration.parGen(), configuration.bank()); !saved)
+            return session.fail(saved.error()); // names the file at fault
+        return Cli::Success;
+    }
+
+    // The updater decides what a missing firmware means; the user hears of it first.
+    static void warnOfMissingFirmware(CliSession &session, const UpdateCommand::Options &options)
+    {
+        const QString firmware = UpdateCommand::firmwarePath(session.context().masterDir());
+        if ((options.firmware || options.readFirmware) && !QFileInfo::exists(firmware))
+            session.warn(QStringLiteral("%1: no such file; the updater is handed its path all the same.")
+                             .arg(CliSession::shown(firmware)));
+    }
+
     static bool pingFinds(CliSession &session, const QString &address)
     {
         const std::unique_ptr<EchoClient> client = createSystemEchoClient();
@@ -139,6 +168,11 @@ private:
         const ProgramLauncher::Outcome outcome = launcher->run(program, parameters, ProgramLauncher::Window::Normal);
         switch (outcome.result) {
         case LaunchResult::Ended:
+            if (outcome.endedBySignal)
+                return session.fail(QStringLiteral("%1 was ended by signal %2.").arg(program).arg(outcome.exitStatus));
+            if (outcome.exitStatus != 0)
+                return session.fail(
+                    QStringLiteral("%1 ended with exit status %2.").arg(program).arg(outcome.exitStatus));
             return Cli::Success;
         case LaunchResult::NotStarted:
             return session.fail(ProgramLauncher::notStartedMessage(program, outcome.error));

@@ -17,7 +17,7 @@ public:
     { }
 
 protected:
-    bool needsApplicationFolder() const override { return false; }
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::None; }
     const CommandTable &table() const { return m_table; }
 
 private:

@@ -59,14 +59,18 @@ public:
         : ConfigurationCommand(
             QStringLiteral("image"),
             QStringLiteral("Build the configuration image of each configuration and write it to its bin/bank.bin\n"
-                           "(or FILE, for one configuration); print each path."),
+                           "(or FILE, for one configuration); print each path. Without ParGen.xml the image takes\n"
+                           "the default values, which is said on standard error."),
             {configurationNames}, Completion::Configurations)
     {
         addOption(CliOptions::all, CommandOption::Presence::InsteadOfOperands);
         addOption(m_out);
+        addOption(CliOptions::strictImage);
     }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Write; }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         const std::optional<QStringList> names = targets(session, parser);
@@ -74,15 +78,19 @@ protected:
             return Cli::Usage;
         if (parser.isSet(m_out) && names->size() != 1)
             return session.usage(QStringLiteral("--out takes one configuration"));
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock)
+            return Cli::Failed;
         const QString target = parser.value(m_out);
-        return forEach(*names, [&](const QString &name) { return imageOf(session, name, target); });
+        const bool strict = parser.isSet(CliOptions::strictImage);
+        return forEach(*names, [&](const QString &name) { return imageOf(session, name, target, strict); });
     }
 
 private:
-    static int imageOf(CliSession &session, const QString &name, const QString &target)
+    static int imageOf(CliSession &session, const QString &name, const QString &target, bool strict)
     {
         const std::optional<ConfigurationPaths> configuration = open(session, name);
-        if (!configuration)
+        if (!configuration || !imageMayBeBuilt(session, *configuration, strict))
             return Cli::Failed;
         const QString path = target.isEmpty() ? configuration->bank() : target;
         const Result<QByteArray> image = Build_Image(configuration->parGen());
@@ -114,6 +122,8 @@ public:
     }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Texts; }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         const QString path = parser.positionalArguments().constFirst();
@@ -174,6 +184,8 @@ public:
     }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Write; }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         QDate date = QDate::currentDate();
@@ -193,6 +205,9 @@ protected:
         const Result<QString> fileName = GsdmlFileName::build(parser.value(m_userPart), date);
         if (!fileName)
             return session.fail(fileName.error());
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock)
+            return Cli::Failed;
         return forEach(*names, [&](const QString &name) { return gsdmlOf(session, name, *fileName, parser); });
     }
 

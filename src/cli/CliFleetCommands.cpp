@@ -1,6 +1,7 @@
 // Many gateways as one job: the parameters of all configurations as CSV and back,
 // and the advice for a real network.
 #include "CliOptions.h"
+#include "CliText.h"
 #include "Commands.h"
 #include "ConfigurationCommand.h"
 
@@ -70,6 +71,12 @@ public:
     }
 
 protected:
+    // A dry run only reads.
+    Cli::FolderUse folderUse(const QCommandLineParser &parser) const override
+    {
+        return parser.isSet(m_dryRun) ? Cli::FolderUse::Read : Cli::FolderUse::Write;
+    }
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         const QString path = parser.positionalArguments().constFirst();
@@ -77,21 +84,42 @@ protected:
             session.readInput(path, FleetImport::maxFileSize, QStringLiteral("an import"));
         if (!bytes)
             return Cli::Failed;
-        const AppContext &context = session.context();
         const QString source = CliSession::inputName(path);
-        const Result<QList<FleetImport::Row>> rows = FleetImport::plan(context, source, *bytes);
-        if (!rows)
-            return session.fail(rows.error());
-        if (!parser.isSet(m_dryRun)) {
-            if (const Result<void> written = FleetImport::write(context, source, *rows); !written)
-                return session.fail(written.error());
+        if (parser.isSet(m_dryRun)) {
+            const std::optional<QList<FleetImport::Row>> rows = planned(session, source, *bytes);
+            return rows ? printDocuments(session, *rows) : Cli::Failed;
         }
-        for (const FleetImport::Row &row : *rows)
-            session.out() << CliSession::shown(context.configurationPaths(row.name).parGen()) << '\n';
-        return Cli::Success;
+        // From the reads of the plan on: another writer's change in between would be lost.
+        const std::optional<WriterLock> lock = session.lockForWriting();
+        if (!lock)
+            return Cli::Failed;
+        const std::optional<QList<FleetImport::Row>> rows = planned(session, source, *bytes);
+        if (!rows)
+            return Cli::Failed;
+        if (const Result<void> written = FleetImport::write(session.context(), *lock, source, *rows); !written)
+            return session.fail(written.error());
+        return printDocuments(session, *rows);
     }
 
 private:
+    static std::optional<QList<FleetImport::Row>> planned(CliSession &session, const QString &source,
+                                                          const QByteArray &bytes)
+    {
+        Result<QList<FleetImport::Row>> rows = FleetImport::plan(session.context(), source, bytes);
+        if (!rows) {
+            session.fail(CliText::escapeControls(rows.error())); // it quotes names and values
+            return std::nullopt;
+        }
+        return std::move(rows).value();
+    }
+
+    static int printDocuments(CliSession &session, const QList<FleetImport::Row> &rows)
+    {
+        for (const FleetImport::Row &row : rows)
+            session.out() << CliSession::shown(session.context().configurationPaths(row.name).parGen()) << '\n';
+        return Cli::Success;
+    }
+
     const QCommandLineOption m_dryRun = makeOption("dry-run", "Check every row; write nothing.");
 };
 
@@ -135,9 +163,11 @@ protected:
                 entries.append(QJsonObject{{QStringLiteral("elements"), QJsonArray::fromStringList(warning.elements)},
                                            {QStringLiteral("reason"), warning.reason}});
                 if (!json)
-                    session.out() << name << ": "
-                                  << (warning.elements.isEmpty() ? QString() : warning.elements.join(u',') + ": ")
-                                  << warning.reason << '\n';
+                    session.out() << CliText::escapeControls(
+                        name + QStringLiteral(": ")
+                        + (warning.elements.isEmpty() ? QString() : warning.elements.join(u',') + QStringLiteral(": "))
+                        + warning.reason)
+                                  << '\n';
             }
             report.append(QJsonObject{{QStringLiteral("configuration"), name}, {QStringLiteral("warnings"), entries}});
         }

@@ -8,5 +8,7 @@ namespace CliOptions {
 
 inline const QCommandLineOption all = makeOption("all", "Every configuration.");
 inline const QCommandLineOption json = makeOption("json", "Print JSON.");
+inline const QCommandLineOption strictImage =
+    makeOption("strict", "Write nothing and exit 1 when ParGen.xml is missing.");
 
 } // namespace CliOptions

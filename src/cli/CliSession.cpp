@@ -1,8 +1,11 @@
 #include "CliSession.h"
 
+#include "CliText.h"
+
 #include "common/ApplicationFolder.h"
 #include "common/BoundedRead.h"
 #include "context/AppContext.h"
+#include "context/FileTransaction.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,37 +19,84 @@
 
 #include <cstdio>
 
-CliSession::CliSession(QTextStream &out, QTextStream &err, const QString &appDir)
+CliSession::CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool madeWhenMissing)
     : m_out(out)
     , m_err(err)
     , m_appDir(appDir)
+    , m_madeWhenMissing(madeWhenMissing)
 { }
 
 CliSession::~CliSession() = default;
 
-bool CliSession::openApplicationFolder()
+void CliSession::setAppDir(const QString &appDir)
+{
+    m_appDir = appDir;
+    m_madeWhenMissing = false;
+}
+
+bool CliSession::openApplicationFolder(Cli::FolderUse use)
 {
     const QFileInfo folder(m_appDir);
-    if (!folder.isDir()) {
-        const QString message = folder.exists() ? QStringLiteral("The application folder %1 is a file, not a folder.")
-                                                : QStringLiteral("The application folder %1 does not exist.");
+    const bool missing = !folder.exists();
+    if ((missing && !m_madeWhenMissing) || (!missing && !folder.isDir())) {
+        const QString message = missing ? QStringLiteral("The application folder %1 does not exist.")
+                                        : QStringLiteral("The application folder %1 is a file, not a folder.");
         fail(message.arg(shown(m_appDir)));
         return false;
     }
-    // The same start as the configurator's; only the shipped languages that are
-    // missing are written.
-    ApplicationFolder::addShippedLanguages(m_appDir, QCoreApplication::applicationDirPath());
     m_context = std::make_unique<AppContext>(QDir(m_appDir).absolutePath());
-    m_context->settings() = SettingsFile::read(m_context->settingsPath());
-    Load_Language(m_context->strings(), m_context->settings().language, m_context->languageDir());
+    if (missing && use == Cli::FolderUse::Write && !makeApplicationFolder())
+        return false;
+    if (!missing)
+        rollBackUnfinishedChange();
+    if (!missing && use == Cli::FolderUse::Read && !m_context->isApplicationFolder())
+        warn(QStringLiteral("The folder %1 is not an application folder: it holds neither PROJECTS nor Talvero.xml.")
+                 .arg(shown(m_context->appDir())));
+    m_context->readSettingsAndStrings();
     return true;
+}
+
+bool CliSession::makeApplicationFolder()
+{
+    // Only the folder, where the lock file lies; the rest comes with the lock.
+    if (QDir().mkpath(m_context->appDir()))
+        return true;
+    fail(QStringLiteral("Cannot create the folder %1: %2").arg(shown(m_context->appDir()), qt_error_string()));
+    return false;
+}
+
+void CliSession::rollBackUnfinishedChange()
+{
+    const Rollback rollback = FileTransaction::recoverAtStart(m_context->appDir(), WriterLock::defaultWait);
+    if (rollback.found)
+        warn(rollback.message());
+}
+
+std::optional<WriterLock> CliSession::lockForWriting()
+{
+    Result<WriterLock> lock = WriterLock::take(m_context->appDir());
+    if (!lock) {
+        fail(lock.error());
+        return std::nullopt;
+    }
+    // The configurator's start: its folders, and the shipped languages missing
+    // there, which the messages may now be in.
+    if (const Result<void> made = m_context->createAppFolders(); !made) {
+        fail(made.error());
+        return std::nullopt;
+    }
+    ApplicationFolder::addShippedLanguages(m_context->appDir(), QCoreApplication::applicationDirPath());
+    m_context->readSettingsAndStrings();
+    return std::move(lock).value();
 }
 
 int CliSession::fail(const QString &message)
 {
-    m_err << message << '\n';
+    warn(message);
     return Cli::Failed;
 }
+
+void CliSession::warn(const QString &message) { m_err << message << '\n'; }
 
 int CliSession::usage(const QString &message)
 {
@@ -61,7 +111,7 @@ void CliSession::printJson(const QJsonValue &value)
     m_out << QString::fromUtf8(text);
 }
 
-QString CliSession::shown(const QString &path) { return QDir::toNativeSeparators(path); }
+QString CliSession::shown(const QString &path) { return CliText::escapeControls(QDir::toNativeSeparators(path)); }
 
 QString CliSession::inputName(const QString &path)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "context/WriterLock.h"
+
 #include <QByteArray>
 #include <QString>
 #include <memory>
@@ -12,6 +14,14 @@ class QTextStream;
 namespace Cli {
 // The exit status of the tool.
 enum Status { Success = 0, Failed = 1, Usage = 2 };
+
+// What a command does with the application folder.
+enum class FolderUse {
+    None,  // nothing: it describes the tool
+    Texts, // reads the settings and the string table
+    Read,  // reads the configurations as well, and says so when the folder holds none
+    Write, // writes under the lock, which comes with the folders and the shipped languages
+};
 } // namespace Cli
 
 // What one run of the tool shares between its steps: the two output streams and
@@ -19,26 +29,35 @@ enum Status { Success = 0, Failed = 1, Usage = 2 };
 class CliSession
 {
 public:
-    CliSession(QTextStream &out, QTextStream &err, const QString &appDir);
+    // `appDir` is made by the first command that writes when `madeWhenMissing`
+    // (the user's data folder of an installed copy); any other folder must exist.
+    CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool madeWhenMissing);
     ~CliSession();
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
 
-    void setAppDir(const QString &appDir) { m_appDir = appDir; }
-    // The configurator's start on the application folder; says why not when it
-    // is no folder.
-    bool openApplicationFolder();
+    // A folder the user named: it must exist.
+    void setAppDir(const QString &appDir);
+    // Opens the application folder for `use`, after rolling back a change that
+    // a program left unfinished there; says why not when it cannot.
+    bool openApplicationFolder(Cli::FolderUse use);
     // Only after openApplicationFolder() succeeded.
     AppContext &context() { return *m_context; }
+    // The writer lock of the application folder, to be held while writing,
+    // with the folders a writer needs; nothing, and the reason said, when
+    // another writer keeps it or a folder cannot be made.
+    std::optional<WriterLock> lockForWriting();
 
     // The message on standard error; Failed.
     int fail(const QString &message);
+    // The message on standard error; the command goes on.
+    void warn(const QString &message);
     // Wrong usage: the complaint and where to read more on standard error; Usage.
     int usage(const QString &message);
     void printJson(const QJsonValue &value);
 
-    // A path as the user is shown it.
+    // A path as the user is shown it, on one line.
     static QString shown(const QString &path);
     // A FILE|- operand as messages name it.
     static QString inputName(const QString &path);
@@ -46,8 +65,14 @@ public:
     std::optional<QByteArray> readInput(const QString &path, qint64 limit, const QString &tooLargeFor);
 
 private:
+    bool makeApplicationFolder();
+    // What every command does first: a change a program left unfinished in the
+    // folder is rolled back, and said.
+    void rollBackUnfinishedChange();
+
     QTextStream &m_out;
     QTextStream &m_err;
     QString m_appDir;
+    bool m_madeWhenMissing;
     std::unique_ptr<AppContext> m_context;
 };

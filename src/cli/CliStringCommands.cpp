@@ -67,6 +67,8 @@ public:
     { }
 
 protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Texts; }
+
     int run(CliSession &session, const QCommandLineParser &) const override
     {
         // UTF-8 with a byte-order mark, so the loader reads the pilcrows back as written.

@@ -4,8 +4,9 @@ namespace CliText {
 namespace {
 
 // A value on one shell word escapes its blanks and what a shell would expand
-// as a pattern too; a tabular text keeps them.
-enum class Escape { Tabular, Word };
+// as a pattern too; a tabular text keeps them; a text inside a message escapes
+// its control characters only.
+enum class Escape { Controls, Tabular, Word };
 
 // The escapes written and read back: a backslash and a letter for the character.
 struct NamedEscape
@@ -28,18 +29,30 @@ bool isControl(QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; }
 
 bool isPatternCharacter(QChar c) { return c == u'*' || c == u'?' || c == u'['; }
 
+bool isEscaped(QChar c, Escape what)
+{
+    switch (what) {
+    case Escape::Controls:
+        return isControl(c);
+    case Escape::Tabular:
+        return isControl(c) || c == u'\\';
+    case Escape::Word:
+        break;
+    }
+    return isControl(c) || c == u'\\' || c == u' ' || isPatternCharacter(c);
+}
+
 QString escaped(const QString &value, Escape what)
 {
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
-        const NamedEscape *named = escapeOf(c, &NamedEscape::character);
-        if (named && (what == Escape::Word || c != u' '))
-            escaped += u'\\' + QChar(named->letter);
-        else if (isControl(c) || (what == Escape::Word && isPatternCharacter(c)))
-            escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
-        else
+        if (!isEscaped(c, what))
             escaped += c;
+        else if (const NamedEscape *named = escapeOf(c, &NamedEscape::character))
+            escaped += u'\\' + QChar(named->letter);
+        else
+            escaped += QLatin1String("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0').toUpper();
     }
     return escaped;
 }
@@ -49,6 +62,8 @@ QString escaped(const QString &value, Escape what)
 QString escapeValue(const QString &value) { return escaped(value, Escape::Word); }
 
 QString escapeTabular(const QString &text) { return escaped(text, Escape::Tabular); }
+
+QString escapeControls(const QString &text) { return escaped(text, Escape::Controls); }
 
 QString withValidUnicode(const QString &text)
 {

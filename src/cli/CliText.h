@@ -13,6 +13,9 @@ QString escapeValue(const QString &value);
 // A text as one field of a tab-separated line: a backslash and the control
 // characters become \\, \t, \r, \n or \xHH.
 QString escapeTabular(const QString &text);
+// A name or value inside a message, one line whatever it holds: its control
+// characters become \t, \n, \r or \xHH, as in escapeValue; all else stays.
+QString escapeControls(const QString &text);
 // The text with each lone surrogate, which no UTF-8 can hold, replaced by U+FFFD.
 QString withValidUnicode(const QString &text);
 // The value again; nothing for a text with an escape that escapeValue never writes.

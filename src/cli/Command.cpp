@@ -101,13 +101,14 @@ int Command::execute(CliSession &session, const QStringList &arguments) const
     const qsizetype operands = parser.positionalArguments().size();
     if (operands < minimumOperands() || operands > maximumOperands())
         return session.usage(QStringLiteral("usage: talvero-cli [--app-dir DIR] %1").arg(synopsis()));
-    if (needsApplicationFolder() && !session.openApplicationFolder())
-        return Cli::Failed;
     for (const CommandOption &option : m_options) {
         if (option.presence == CommandOption::Presence::Required && !parser.isSet(option.option))
             return session.usage(
                 QStringLiteral("%1 needs %2 %3").arg(m_name, option.longName(), option.option.valueName()));
     }
+    const Cli::FolderUse use = folderUse(parser);
+    if (use != Cli::FolderUse::None && !session.openApplicationFolder(use))
+        return Cli::Failed;
     return run(session, parser);
 }
 

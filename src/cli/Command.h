@@ -54,15 +54,15 @@ public:
     QString synopsis() const;
 
     // Parses the command's own arguments, answers --help, checks the number of
-    // operands, opens the application folder when the command needs it, checks
-    // that the required options are given, and runs.
+    // operands and that the required options are given, opens the application
+    // folder as the command uses it, and runs.
     int execute(CliSession &session, const QStringList &arguments) const;
 
 protected:
     void addOption(const QCommandLineOption &option,
                    CommandOption::Presence presence = CommandOption::Presence::Optional);
-    // Help, completion and the manual work without an application folder.
-    virtual bool needsApplicationFolder() const { return true; }
+    // Most commands only read the application folder.
+    virtual Cli::FolderUse folderUse(const QCommandLineParser &) const { return Cli::FolderUse::Read; }
     virtual int run(CliSession &session, const QCommandLineParser &parser) const = 0;
 
 private:

@@ -1,11 +1,13 @@
 #include "ConfigurationCommand.h"
 
 #include "CliOptions.h"
+#include "CliText.h"
 
 #include "context/AppContext.h"
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 std::optional<ConfigurationPaths> ConfigurationCommand::open(CliSession &session, const QString &name)
 {
@@ -13,7 +15,7 @@ std::optional<ConfigurationPaths> ConfigurationCommand::open(CliSession &session
     std::optional<ConfigurationPaths> paths = session.context().existingConfiguration(name);
     if (!paths)
         session.fail(Configurations::notValidMessage()
-                     + QStringLiteral(": there is no configuration \"%1\".").arg(name));
+                     + QStringLiteral(": there is no configuration \"%1\".").arg(CliText::escapeControls(name)));
     return paths;
 }
 
@@ -33,11 +35,34 @@ std::optional<ParGenDocument::Loaded> ConfigurationCommand::load(CliSession &ses
     return configuration ? load(session, *configuration) : std::nullopt;
 }
 
+QStringList ConfigurationCommand::listedConfigurations(CliSession &session)
+{
+    const Configurations::Listing listing = Configurations::listConfigurations(session.context().projectsDir());
+    for (const QString &name : listing.unreadable)
+        session.warn(QStringLiteral("Skipped the folder \"%1\" in PROJECTS: its name is not UTF-8 text.")
+                         .arg(CliText::escapeControls(name)));
+    return listing.names;
+}
+
 QStringList ConfigurationCommand::allConfigurations(CliSession &session)
 {
-    QStringList all = Configurations::Load_Existing_Configuration(session.context().projectsDir());
+    QStringList all = listedConfigurations(session);
     all.sort();
     return all;
+}
+
+bool ConfigurationCommand::imageMayBeBuilt(CliSession &session, const ConfigurationPaths &paths, bool strict)
+{
+    const QFileInfo document(paths.parGen());
+    if (document.exists() || document.isSymLink())
+        return true;
+    const QString missing = QStringLiteral("%1: no parameter document; ").arg(CliSession::shown(paths.parGen()));
+    if (strict) {
+        session.fail(missing + QStringLiteral("--strict writes no image."));
+        return false;
+    }
+    session.warn(missing + QStringLiteral("the image takes the default values."));
+    return true;
 }
 
 std::optional<QStringList> ConfigurationCommand::targets(CliSession &session, const QCommandLineParser &parser)

@@ -22,8 +22,14 @@ protected:
     static std::optional<ParGenDocument::Loaded> load(CliSession &session, const ConfigurationPaths &paths);
     // Both steps for the configuration `name`.
     static std::optional<ParGenDocument::Loaded> load(CliSession &session, const QString &name);
-    // Every configuration, sorted by name.
+    // Every configuration in the order the file system lists them; a folder
+    // whose name is no text is left out with a warning.
+    static QStringList listedConfigurations(CliSession &session);
+    // The same, sorted by name.
     static QStringList allConfigurations(CliSession &session);
+    // True when the configuration has its parameter document, or when its
+    // image may take the defaults instead (not `strict`), which is said.
+    static bool imageMayBeBuilt(CliSession &session, const ConfigurationPaths &paths, bool strict);
     // The operands, or every configuration with --all; a usage error when
     // neither or both are given.
     static std::optional<QStringList> targets(CliSession &session, const QCommandLineParser &parser);

@@ -2,7 +2,6 @@
 #include "common/ApplicationFolder.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QTextStream>
 #include <cstdio>
 #ifdef Q_OS_UNIX
@@ -20,11 +19,9 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const ApplicationFolder::Choice folder = ApplicationFolder::forThisProgram();
-    // An installed copy's folder exists from the first command on, as after the
-    // configurator's first start.
-    if (folder.source == ApplicationFolder::Source::UserData)
-        QDir().mkpath(folder.path);
-    CliApp cli(out, err, folder.path);
+    // An installed copy's folder is made by its first command that writes, as
+    // by the configurator's first start.
+    CliApp cli(out, err, folder.path, folder.source == ApplicationFolder::Source::UserData);
 #ifdef Q_OS_UNIX
     QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i)

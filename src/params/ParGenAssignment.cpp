@@ -22,6 +22,12 @@ Result<void> apply(ParGenValues &values, const QString &name, const QString &val
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
         return refuse(QStringLiteral("%1 is no element of the parameter document.").arg(name));
+    if (value.size() > maxValueLength)
+        return refuse(QStringLiteral("%1 cannot hold a value of %2 characters: a value has at most %3, as many as "
+                                     "the longest PROFINET name of station.")
+                          .arg(name)
+                          .arg(value.size())
+                          .arg(maxValueLength));
     if (!isXmlText(value))
         return refuse(QStringLiteral("%1 cannot hold that value: it has a character that XML cannot hold.").arg(name));
     const bool fixed = std::holds_alternative<std::monostate>(element->field);

@@ -97,14 +97,23 @@ void planFolders(FileTransaction &change, const QString &projectDir)
     change.createFolder(projectDir + QLatin1String("/bin"));
 }
 
-QStringList Load_Existing_Configuration(const QString &projectsDir)
+Listing listConfigurations(const QString &projectsDir)
 {
-    QStringList names = FolderListing::subfolders(projectsDir);
-    // Made outside the configurator: opened, such a name could not be
-    // remembered, or listed so that a script can tell it from another.
-    names.removeIf([](const QString &name) { return !isShowableName(name); });
-    return names;
+    Listing listing;
+    const QDir projects(projectsDir);
+    for (const QString &name : FolderListing::subfolders(projectsDir)) {
+        // Decoded with replacement characters, the name leads to no folder.
+        if (name.contains(QChar::ReplacementCharacter) && !QFileInfo(projects.filePath(name)).isDir())
+            listing.unreadable << name;
+        // Made outside the configurator: opened, such a name could not be
+        // remembered, or listed so that a script can tell it from another.
+        else if (isShowableName(name))
+            listing.names << name;
+    }
+    return listing;
 }
+
+QStringList Load_Existing_Configuration(const QString &projectsDir) { return listConfigurations(projectsDir).names; }
 
 int Search_Open_Conf(const QStringList &names, const QString &name)
 {

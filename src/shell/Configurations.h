@@ -64,9 +64,20 @@ Result<void> repair(const QString &projectDir);
 // `projectDir` makes: its folder and its bin folder, each where missing.
 void planFolders(FileTransaction &change, const QString &projectDir);
 
+// The folders of `projectsDir` as a list of configurations shows them.
+struct Listing
+{
+    QStringList names;      // as Load_Existing_Configuration gives them
+    QStringList unreadable; // names the system gave in another encoding than
+                            // its own (not UTF-8 on POSIX), with replacement
+                            // characters: no configuration can be opened by them
+};
+Listing listConfigurations(const QString &projectsDir);
+
 // The names of the configurations: every folder in `projectsDir` except hidden
-// ones, those whose names the settings file cannot hold and those with a
-// control character, in the order the file system lists them.
+// ones, those whose names the settings file cannot hold, those with a control
+// character and those whose names are no text, in the order the file system
+// lists them.
 QStringList Load_Existing_Configuration(const QString &projectsDir);
 
 // The index of the first of `names` equal to `name` regardless of letter case,

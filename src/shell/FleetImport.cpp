@@ -1,13 +1,11 @@
 #include "FleetImport.h"
 
-#include "common/AtomicFile.h"
 #include "common/Csv.h"
 #include "context/AppContext.h"
 #include "params/ParGenAssignment.h"
 #include "shell/Configurations.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QStringDecoder>
@@ -46,7 +44,7 @@ Result<void> planRow(const AppContext &context, Row &row, const QStringList &hea
     if (row.name.isEmpty())
         return Result<void>::failure(
             context.text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName)));
-    if (!isPlainFileName(row.name))
+    if (!Configurations::isUsableName(row.name))
         return Result<void>::failure(
             context.text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate)));
     const ConfigurationPaths paths = context.configurationPaths(row.name);
@@ -112,45 +110,19 @@ Result<QList<Row>> plan(const AppContext &context, const QString &source, const 
     return rows;
 }
 
-Result<void> write(const AppContext &context, const QString &source, const QList<Row> &rows)
+Result<void> write(const AppContext &context, const WriterLock &lock, const QString &source, const QList<Row> &rows,
+                   const FileTransaction::WriteHook &beforeEachWrite)
 {
-    // What was there before each write, to put back when a later one fails.
-    struct Undo
-    {
-        QString parGen;
-        std::optional<QByteArray> previous;
-        QString createdFolder;
-    };
-    QList<Undo> undo;
-    const auto rollBack = [&](const Row &row, const QString &reason) {
-        for (auto it = undo.crbegin(); it != undo.crend(); ++it) {
-            if (!it->createdFolder.isEmpty())
-                QDir(it->createdFolder).removeRecursively();
-            else if (it->previous)
-                (void)writeFileAtomically(it->parGen, *it->previous); // best effort: the import has failed and says so
-            else
-                QFile::remove(it->parGen);
-        }
-        return Result<void>::failure(rowRefusal(source, row.line, row.name, reason));
-    };
-
     if (const Result<void> made = context.createAppFolders(); !made)
         return made;
+    FileTransaction change(lock, beforeEachWrite);
     for (const Row &row : rows) {
         const ConfigurationPaths paths = context.configurationPaths(row.name);
-        Undo step{paths.parGen(), std::nullopt, QString()};
-        if (row.create) {
-            const Configurations::Creation creation = Configurations::create(context.projectsDir(), row.name);
-            if (creation.result != Configurations::CreateResult::Created)
-                return rollBack(row, Configurations::refusalText(creation, context.strings()));
-            step.createdFolder = paths.folder();
-        } else if (QFile previous(step.parGen); previous.open(QIODevice::ReadOnly)) {
-            step.previous = previous.readAll();
-        }
-        undo << step;
-        if (const Result<void> written = ParGenDocument::save(step.parGen, row.values); !written)
-            return rollBack(row, written.error());
+        Configurations::planFolders(change, paths.folder());
+        change.writeFile(paths.parGen(), ParGenDocument::toXml(row.values));
     }
+    if (const Result<void> done = change.commit(); !done)
+        return Result<void>::failure(QStringLiteral("%1: %2").arg(source, done.error()));
     return Result<void>::success();
 }
 

@@ -85,8 +85,11 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
         qCInfo(lcLauncher, "%s crashed", qUtf8Printable(program));
     else
         qCInfo(lcLauncher, "%s ended with exit code %d", qUtf8Printable(program), process->exitCode());
+    // After a crash the exit code is the number of the signal.
+    const Outcome ended{LaunchResult::Ended, QString(), process->exitCode(),
+                        process->exitStatus() == QProcess::CrashExit};
     delete process;
-    return {LaunchResult::Ended, QString()};
+    return ended;
 }
 
 // Deleted once the program ends, which also reaps it.

@@ -43,8 +43,9 @@ private:
 // outlived the wait) is logged here.
 Q_DECLARE_LOGGING_CATEGORY(lcLauncher)
 
-// Starts a program and waits for its end without reading its exit code. While it
-// waits the windows keep painting, but the application acts on no user input.
+// Starts a program and waits for its end. While it waits the windows keep
+// painting, but the application acts on no user input. How the program ended
+// is there for a caller that asks; the windows do not.
 class ProgramLauncher
 {
 public:
@@ -53,6 +54,9 @@ public:
     {
         LaunchResult result = LaunchResult::NotStarted;
         QString error; // why it did not start, in the system's words
+        // Once it has ended: its exit status, or the signal that ended it.
+        int exitStatus = 0;
+        bool endedBySignal = false;
     };
 
     static constexpr int defaultWaitLimit = 150 * 1000; // ms

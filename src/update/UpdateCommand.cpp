@@ -12,6 +12,8 @@ QString token(bool chosen, const char *name) { return QLatin1String(chosen ? nam
 
 QString program(const QString &appDir) { return QDir::toNativeSeparators(appDir + u'/' + updaterName); }
 
+QString firmwarePath(const QString &masterDir) { return masterDir + u'/' + firmwareName; }
+
 ProgramParameters parameters(const QString &address, const Options &options, const QString &masterDir,
                              const QString &bankPath)
 {
@@ -22,7 +24,7 @@ ProgramParameters parameters(const QString &address, const Options &options, con
         .add(token(options.readFirmware, "FR"))
         .add(token(options.project, "PW"))
         .add(token(options.readProject, "PR"))
-        .addPath(masterDir + u'/' + firmwareName)
+        .addPath(firmwarePath(masterDir))
         .addPath(bankPath);
 }
 

@@ -21,6 +21,8 @@ struct Options
 
 // The updater in the application folder, with native separators.
 QString program(const QString &appDir);
+// The firmware image the updater is handed.
+QString firmwarePath(const QString &masterDir);
 
 // The address text as typed, "2007", four tokens ("NO" for an option not chosen)
 // and the two image paths with native separators; as one text, the parts

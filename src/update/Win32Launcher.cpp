@@ -70,7 +70,11 @@ Outcome startAndWait(const std::wstring &program, const std::wstring &parameters
     if (!info.hProcess)
         return {LaunchResult::Ended, {}};
     const Handle process(info.hProcess);
-    return {waitForEnd(process.value, event.value, limits, betweenPauses), {}};
+    const LaunchResult result = waitForEnd(process.value, event.value, limits, betweenPauses);
+    DWORD exitCode = 0;
+    if (result == LaunchResult::Ended)
+        GetExitCodeProcess(process.value, &exitCode);
+    return {result, {}, exitCode};
 }
 
 } // namespace Win32Launcher

@@ -12,7 +12,8 @@ namespace Win32Launcher {
 struct Outcome
 {
     LaunchResult result = LaunchResult::NotStarted;
-    std::wstring error; // the system's reason when not started
+    std::wstring error;         // the system's reason when not started
+    unsigned long exitCode = 0; // once ended
 };
 
 struct Limits

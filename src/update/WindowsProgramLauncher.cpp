@@ -25,7 +25,7 @@ public:
             window == Window::Normal, limits, [] { QCoreApplication::processEvents(); });
         if (outcome.result == LaunchResult::TimedOut)
             qCInfo(lcLauncher, "%s is still running after %d ms; left running", qUtf8Printable(program), m_waitLimit);
-        return {outcome.result, QString::fromStdWString(outcome.error)};
+        return {outcome.result, QString::fromStdWString(outcome.error), static_cast<int>(outcome.exitCode), false};
     }
 
 private:

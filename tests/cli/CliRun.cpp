@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -70,19 +71,24 @@ QString shownPath(const TestAppDir &app, const QString &relative)
     return QDir::toNativeSeparators(app.filePath(relative));
 }
 
-QMap<QString, QByteArray> projectFiles(const TestAppDir &app)
+QMap<QString, QByteArray> filesBelow(const QString &root)
 {
     QMap<QString, QByteArray> files;
-    const QString projects = app.filePath(QStringLiteral("PROJECTS"));
-    QDirIterator entries(projects, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+    QDirIterator entries(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
                          QDirIterator::Subdirectories);
     while (entries.hasNext()) {
         const QString path = entries.next();
-        const QString relative = QDir(projects).relativeFilePath(path);
+        const QString relative = QDir(root).relativeFilePath(path);
+        QFile file(path);
         if (entries.fileInfo().isDir())
             files.insert(relative + u'/', QByteArray());
         else
-            files.insert(relative, app.read(QStringLiteral("PROJECTS/") + relative));
+            files.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }
     return files;
+}
+
+QMap<QString, QByteArray> projectFiles(const TestAppDir &app)
+{
+    return filesBelow(app.filePath(QStringLiteral("PROJECTS")));
 }

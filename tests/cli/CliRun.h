@@ -37,8 +37,10 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QP
 // The built talvero-cli.
 QString cliProgram();
 
-// Every folder and file below PROJECTS, hidden ones too, with the files'
+// Every folder and file below `root`, hidden ones too, with the files'
 // contents: the same before and after a run that wrote nothing there.
+QMap<QString, QByteArray> filesBelow(const QString &root);
+// The same below PROJECTS.
 QMap<QString, QByteArray> projectFiles(const TestAppDir &app);
 
 // A configuration's path below the application folder, as the tool shows it.

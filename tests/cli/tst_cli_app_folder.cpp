@@ -19,6 +19,8 @@ private slots:
     void newConfigurationLandsInTheChosenFolder_data();
     void newConfigurationLandsInTheChosenFolder();
     void installedCopyAddsTheShippedLanguages();
+    void readingCommandsMakeNoFolder_data();
+    void readingCommandsMakeNoFolder();
     void environmentNamingAMissingFolder();
     void copyAsksTheServer_data();
     void copyAsksTheServer();
@@ -79,15 +81,51 @@ void tst_CliAppFolder::installedCopyAddsTheShippedLanguages()
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), false);
     copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
+    const QStringList strings{QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch")};
 
-    const CliRun run =
-        runProgram(copy.program, {QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch")},
-                   copy.environment);
+    // Only a command that writes adds them.
+    const CliRun before = runProgram(copy.program, strings, copy.environment);
+    QCOMPARE(before.status, 0);
+    QVERIFY(before.outLines().contains(QStringLiteral("12\tInformation")));
+    QVERIFY(!QFileInfo::exists(copy.userDataFolder()));
+
+    QCOMPARE(runProgram(copy.program, {QStringLiteral("new"), QStringLiteral("Line 7")}, copy.environment).status, 0);
+    const CliRun run = runProgram(copy.program, strings, copy.environment);
 
     QCOMPARE(run.status, 0);
     QVERIFY(run.outLines().contains(QStringLiteral("12\tHilfe")));
     QVERIFY(QFileInfo(copy.userDataFolder() + QStringLiteral("/LANGUAGE/Deutsch.lng")).isFile());
     QCOMPARE(QDir(copy.bin).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"talvero-cli"});
+}
+
+void tst_CliAppFolder::readingCommandsMakeNoFolder_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("appDirGiven");
+    QTest::newRow("list in the user's data folder") << QStringList{"list"} << false;
+    QTest::newRow("export in the user's data folder") << QStringList{"export"} << false;
+    QTest::newRow("list in a folder given") << QStringList{"list"} << true;
+    QTest::newRow("strings in a folder given") << QStringList{"strings"} << true;
+}
+
+void tst_CliAppFolder::readingCommandsMakeNoFolder()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, appDirGiven);
+    TestAppDir root;
+    ProgramCopy copy(root, cliProgram(), false);
+    root.mkpath(QStringLiteral("given"));
+    if (appDirGiven)
+        arguments << QStringLiteral("--app-dir") << root.filePath(QStringLiteral("given"));
+
+    const CliRun run = runProgram(copy.program, arguments, copy.environment);
+
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    // An installed copy's folder not made yet is one never used: nothing to say.
+    QCOMPARE(run.err.isEmpty(), !appDirGiven);
+    QVERIFY(!QFileInfo::exists(copy.userDataFolder()));
+    QVERIFY(
+        QDir(root.filePath(QStringLiteral("given"))).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 void tst_CliAppFolder::environmentNamingAMissingFolder()

@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "context/Settings.h"
 #include "options/WebEndpoints.h"
+#include "params/ParGenDocument.h"
 #include "support/StandInUpdateServer.h"
 #include "support/TestApp.h"
 #include "support/WineStandIn.h"
@@ -35,6 +36,10 @@ private slots:
     void updateStartsTheUpdater_data();
     void updateStartsTheUpdater();
     void updateStartsAWindowsUpdaterThroughWine();
+    void updatePassesOnTheUpdatersEnd_data();
+    void updatePassesOnTheUpdatersEnd();
+    void warningsBeforeTheImage_data();
+    void warningsBeforeTheImage();
     void updatePingsFirst();
     void updateRefusals_data();
     void updateRefusals();
@@ -48,6 +53,31 @@ const QString plant = QStringLiteral("Plant A");
 const QString bank = QStringLiteral("PROJECTS/Plant A/bin/bank.bin");
 
 void createPlant(const TestAppDir &app) { app.mkpath(QStringLiteral("PROJECTS/Plant A/bin")); }
+
+// What the updater is handed, so that nothing is missing: the parameter
+// document and the firmware.
+void createCompletePlant(const QString &app, const QString &name)
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(app, name)));
+    QVERIFY(QDir().mkpath(app + QStringLiteral("/MASTER")));
+    for (const auto &[path, bytes] :
+         {std::pair{QStringLiteral("%1/PROJECTS/%2/ParGen.xml").arg(app, name),
+                    ParGenDocument::toXml(ParGenValues::noFileDefaults())},
+          std::pair{app + QStringLiteral("/MASTER/sim40215.sim"), QByteArray("firmware")}}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+}
+
+// A stand-in updater in `app`: a shell script running `body`.
+void placeUpdater(const QString &app, const QByteArray &body)
+{
+    QFile updater(app + QStringLiteral("/TCP_40215_Update.exe"));
+    QVERIFY(updater.open(QIODevice::WriteOnly));
+    updater.write("#!/bin/sh\n" + body);
+    updater.close();
+    QVERIFY(updater.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
 
 QString serverAddress(const StandInUpdateServer &server)
 {
@@ -178,7 +208,7 @@ void tst_CliDevice::updateDryRun()
     QFETCH(QStringList, options);
     QFETCH(QString, tokens);
     TestAppDir app;
-    createPlant(app);
+    createCompletePlant(app.path(), plant);
     const CliRun run =
         runCli(app,
                QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("192.168.0.10"),
@@ -213,14 +243,12 @@ void tst_CliDevice::updateStartsTheUpdater()
     TestAppDir root;
     const QString app = appFolder.isEmpty() ? root.path() : root.filePath(appFolder);
     const QString image = QStringLiteral("%1/PROJECTS/%2/bin/bank.bin").arg(app, configuration);
-    QVERIFY(QDir().mkpath(QStringLiteral("%1/PROJECTS/%2/bin").arg(app, configuration)));
+    createCompletePlant(app, configuration);
     root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/PROJECTS/qx/bin/bank.bin")), "another image");
-    const QString updater =
-        root.write(QDir(root.path()).relativeFilePath(app + QStringLiteral("/TCP_40215_Update.exe")),
-                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"${0%/*}/arguments.txt\"\n"
-                   "for last in \"$@\"; do :; done\n"
-                   "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n");
-    QFile::setPermissions(updater, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    placeUpdater(app,
+                 "printf '%s\\n' \"$@\" > \"${0%/*}/arguments.txt\"\n"
+                 "for last in \"$@\"; do :; done\n"
+                 "printf 'image of %s bytes\\n' $(wc -c < \"$last\") >> \"${0%/*}/arguments.txt\"\n");
 
     const CliRun run =
         runCliBare({QStringLiteral("--app-dir"), app, QStringLiteral("update"), configuration, QStringLiteral("--ip"),
@@ -272,6 +300,98 @@ void tst_CliDevice::updateStartsAWindowsUpdaterThroughWine()
                  && withoutWine.message().contains(QLatin1String("Wine")),
              qPrintable(withoutWine.message()));
 #endif
+}
+
+void tst_CliDevice::updatePassesOnTheUpdatersEnd_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message"); // after the updater's path
+    QTest::newRow("success") << QByteArray("exit 0\n") << 0 << QString();
+    QTest::newRow("failure") << QByteArray("exit 3\n") << 1 << " ended with exit status 3.";
+    QTest::newRow("the largest status") << QByteArray("exit 255\n") << 1 << " ended with exit status 255.";
+    QTest::newRow("a signal") << QByteArray("kill -KILL $$\n") << 1 << " was ended by signal 9.";
+}
+
+void tst_CliDevice::updatePassesOnTheUpdatersEnd()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the stand-in updater is a shell script");
+#endif
+    QFETCH(QByteArray, body);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    TestAppDir app;
+    createCompletePlant(app.path(), plant);
+    placeUpdater(app.path(), body);
+
+    const CliRun run = runCli(app,
+                              {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("10.0.0.7"),
+                               QStringLiteral("--skip-ping")});
+
+    QCOMPARE(run.status, status);
+    QCOMPARE(run.message(),
+             message.isEmpty()
+                 ? QString()
+                 : QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))) + message);
+}
+
+void tst_CliDevice::warningsBeforeTheImage_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the configuration's name
+    QTest::addColumn<bool>("document");
+    QTest::addColumn<bool>("firmware");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("messages"); // %1: the application folder
+    const QStringList update{"update", "--ip", "10.0.0.7", "--skip-ping", "--dry-run"};
+    const QString defaults = QDir::toNativeSeparators(QStringLiteral("%1/PROJECTS/Plant A/ParGen.xml"))
+        + ": no parameter document; the image takes the default values.";
+    const QString strict = QDir::toNativeSeparators(QStringLiteral("%1/PROJECTS/Plant A/ParGen.xml"))
+        + ": no parameter document; "
+          "--strict writes no image.";
+    const QString noFirmware = QDir::toNativeSeparators(QStringLiteral("%1/MASTER/sim40215.sim"))
+        + ": no such file; the updater is handed its path all the same.";
+    QTest::newRow("image of a complete configuration") << QStringList{"image"} << true << true << 0 << QStringList{};
+    QTest::newRow("image without a document") << QStringList{"image"} << false << true << 0 << QStringList{defaults};
+    QTest::newRow("image --strict without a document")
+        << QStringList{"image", "--strict"} << false << true << 1 << QStringList{strict};
+    QTest::newRow("image --strict with a document")
+        << QStringList{"image", "--strict"} << true << false << 0 << QStringList{};
+    QTest::newRow("update of a complete configuration") << update << true << true << 0 << QStringList{};
+    QTest::newRow("update without a document") << update << false << true << 0 << QStringList{defaults};
+    QTest::newRow("update --strict without a document")
+        << update + QStringList{"--strict"} << false << true << 1 << QStringList{strict};
+    QTest::newRow("update without firmware") << update << true << false << 0 << QStringList{noFirmware};
+    QTest::newRow("update without firmware, not writing it")
+        << update + QStringList{"--no-firmware"} << true << false << 0 << QStringList{noFirmware};
+    QTest::newRow("update without firmware, neither writing nor reading it")
+        << update + QStringList{"--no-firmware", "--no-read-firmware"} << true << false << 0 << QStringList{};
+    QTest::newRow("update without either") << update << false << false << 0 << QStringList{defaults, noFirmware};
+}
+
+void tst_CliDevice::warningsBeforeTheImage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, document);
+    QFETCH(bool, firmware);
+    QFETCH(int, status);
+    QFETCH(QStringList, messages);
+    TestAppDir app;
+    createCompletePlant(app.path(), plant);
+    if (!document)
+        QVERIFY(QFile::remove(app.filePath(QStringLiteral("PROJECTS/Plant A/ParGen.xml"))));
+    if (!firmware)
+        QVERIFY(QFile::remove(app.filePath(QStringLiteral("MASTER/sim40215.sim"))));
+    arguments.insert(1, plant);
+
+    const CliRun run = runCli(app, arguments);
+
+    QCOMPARE(run.status, status);
+    QStringList expected;
+    for (const QString &message : messages)
+        expected << message.arg(QDir::toNativeSeparators(app.path()));
+    QCOMPARE(run.err, expected.isEmpty() ? QString() : expected.join(u'\n') + u'\n');
+    QCOMPARE(app.exists(bank), status == 0);
 }
 
 void tst_CliDevice::updatePingsFirst()

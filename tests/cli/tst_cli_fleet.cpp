@@ -5,6 +5,7 @@
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,7 @@ private slots:
     void importRefusals();
     void importPutsBackWhatItWroteWhenALaterRowFails_data();
     void importPutsBackWhatItWroteWhenALaterRowFails();
+    void importRepairsTheBinFolder();
 
     void checkWarnings_data();
     void checkWarnings();
@@ -216,14 +218,30 @@ void tst_CliFleet::importRefusals_data()
     QTest::newRow("a check of the dialog")
         << head + "Plant B,256,0\r\n"
         << "line 2 (Plant B): Error PROFINET!! IP Address 4 must be between 0 and 255";
-    QTest::newRow("lines counted in quotes") << head + "\"Plant\nB\",9,0\r\nPlant C,9,9\r\n"
-                                             << "line 4 (Plant C): MODBUS_SLAVE_PARITY cannot hold \"9\"";
+    QTest::newRow("lines counted in quotes")
+        << QByteArray("configuration,PROFINET_NAME_STA,MODBUS_SLAVE_PARITY\r\nPlant B,\"gw\nb\",0\r\nPlant C,gw,9\r\n")
+        << "line 4 (Plant C): MODBUS_SLAVE_PARITY cannot hold \"9\"";
     QTest::newRow("a port other than 34964") << QByteArray("configuration,PROFINET_PORT\nPlant B,2000\n")
                                              << "line 2 (Plant B): PROFINET_PORT cannot be set: it is always 34964.";
     QTest::newRow("an empty name") << head + ",9,0\r\n"
                                    << "line 2 (): Error! Name Project is not valid";
     QTest::newRow("a name leaving PROJECTS") << head + "../x,9,0\r\n"
                                              << "line 2 (../x): Error! Name project is not valid";
+    // Shown with the escapes of show, on one line.
+    QTest::newRow("a line break in a name") << head + "\"Plant\nB\",9,0\r\n"
+                                            << "line 2 (Plant\\nB): Error! Name project is not valid";
+    QTest::newRow("a tab in a name") << head + "\"Plant\tB\",9,0\r\n"
+                                     << "line 2 (Plant\\tB): Error! Name project is not valid";
+#ifndef Q_OS_WIN
+    QTest::newRow("a hidden name") << head + ".Plant B,9,0\r\n"
+                                   << "line 2 (.Plant B): Error! Name project is not valid";
+#endif
+    const QByteArray stationHead = "configuration,PROFINET_NAME_STA\r\n";
+    QTest::newRow("a value too long") << stationHead + "Plant B," + QByteArray(241, 'a') + "\r\n"
+                                      << "line 2 (Plant B): PROFINET_NAME_STA cannot hold a value of 241 characters: "
+                                         "a value has at most 240, as many as the longest PROFINET name of station.";
+    QTest::newRow("a value far too long") << stationHead + "Plant A," + QByteArray(17 * 1024 * 1024, 'a') + "\r\n"
+                                          << "line 2 (Plant A): PROFINET_NAME_STA cannot hold a value of 17825792";
     QTest::newRow("a configuration twice") << head + "Plant B,9,0\r\nPlant B,9,0\r\n"
                                            << "line 3 (Plant B): the configuration has a row already.";
     QTest::newRow("too few fields") << head + "Plant B,9\r\n"
@@ -257,25 +275,31 @@ void tst_CliFleet::importRefusals()
     const QMap<QString, QByteArray> before = projectFiles(app);
     const QString file = app.write(QStringLiteral("edit.csv"), csv);
 
-    const CliRun run = runCli(app, {QStringLiteral("import"), file});
-    QCOMPARE(run.status, 1);
-    QVERIFY2(run.message().startsWith(QDir::toNativeSeparators(file) + u' ' + message), qPrintable(run.err));
-    QVERIFY(run.out.isEmpty());
-    QCOMPARE(projectFiles(app), before);
+    // A dry run checks what the import checks.
+    for (const QStringList &options : {QStringList{}, QStringList{QStringLiteral("--dry-run")}}) {
+        const CliRun run = runCli(app, QStringList{QStringLiteral("import"), file} + options);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.message().startsWith(QDir::toNativeSeparators(file) + u' ' + message), qPrintable(run.err));
+        QVERIFY(!run.message().contains(u'\n'));
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(projectFiles(app), before);
+    }
 }
 
 void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::addColumn<QString>("refusal"); // after "<file> line 5 (Last): "
-    // A file where the folder of the last configuration would go: it passes every
-    // check and fails only when the folder is made.
-    QTest::newRow("a folder cannot be made") << "blocked"
-                                             << "Error! Name project is not valid: ";
-    // The last document is too large for the files the process may write: it
-    // fails while it is saved, after its folder was made.
+    QTest::addColumn<QString>("refusal"); // after "<file>: "; %1 is the last configuration's folder
+    // Where the last configuration's folder or its bin folder would go, a file:
+    // every check passes, and only making the folder fails.
+    QTest::newRow("its folder cannot be made") << "folder blocked"
+                                               << "Cannot create the folder %1: ";
+    QTest::newRow("its bin folder cannot be made") << "bin blocked"
+                                                   << "Cannot create the folder %1/bin: ";
+    // The last document is larger than the files the process may write (the
+    // journal and the others are smaller): it fails while it is saved.
     QTest::newRow("a save fails midway") << "file size"
-                                         << "";
+                                         << "Cannot write file %1/ParGen.xml. ";
 }
 
 void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
@@ -283,35 +307,52 @@ void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
     QFETCH(QString, failure);
     QFETCH(QString, refusal);
     TestAppDir app;
-    createConfiguration(app, plant, {"PROFINET_IP4=20"});
+    app.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    app.write(parGen, "<Par_Gen><PROFINET_IP4>20</PROFINET_IP4></Par_Gen>");
     app.mkpath(QStringLiteral("PROJECTS/Never saved/bin"));
-    if (failure == QLatin1String("blocked"))
+    if (failure == QLatin1String("folder blocked"))
         app.write(QStringLiteral("PROJECTS/Last"), "a file, not a configuration");
+    if (failure == QLatin1String("bin blocked"))
+        app.write(QStringLiteral("PROJECTS/Last/bin"), "a file, not a folder");
     const QMap<QString, QByteArray> before = projectFiles(app);
+    // Each "&" is five bytes in the document.
     const QString file = app.write(QStringLiteral("edit.csv"),
                                    "configuration,PROFINET_IP4,PROFINET_NAME_STA\nNew one,1,a\nPlant A,9,b\n"
                                    "Never saved,8,c\nLast,3,"
-                                       + QByteArray(8192, 'x') + '\n');
+                                       + QByteArray(240, '&') + '\n');
     CliRun run;
-    if (failure == QLatin1String("blocked")) {
-        run = runCli(app, {QStringLiteral("import"), file});
-    } else {
+    if (failure == QLatin1String("file size")) {
 #ifdef Q_OS_UNIX
-        const FileSizeLimit limit(4096);
+        const FileSizeLimit limit(1600);
         QVERIFY(limit.isActive());
         run = runCli(app, {QStringLiteral("import"), file});
 #else
         QSKIP("no per-process file size limit here");
 #endif
+    } else {
+        run = runCli(app, {QStringLiteral("import"), file});
     }
     QCOMPARE(run.status, 1);
-    const QString start = QDir::toNativeSeparators(file) + " line 5 (Last): " + refusal;
+    const QString start = QDir::toNativeSeparators(file) + ": "
+        + refusal.arg(QDir::toNativeSeparators(app.filePath(QStringLiteral("PROJECTS/Last"))));
     QVERIFY2(run.message().startsWith(start), qPrintable(run.err));
     QVERIFY(run.message().size() > start.size()); // the system's reason
     QVERIFY(run.out.isEmpty());
     // The new folders are gone, the old document is back, and the folder that had
     // none has none again.
     QCOMPARE(projectFiles(app), before);
+    QVERIFY(!app.exists(QStringLiteral("Talvero.journal")));
+}
+
+void tst_CliFleet::importRepairsTheBinFolder()
+{
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS/Plant A"));
+    const CliRun run =
+        runCli(app, {QStringLiteral("import"), QStringLiteral("-")}, "configuration,PROFINET_IP4\nPlant A,9\n");
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/Plant A/bin"))).isDir());
+    QCOMPARE(runCli(app, {QStringLiteral("image"), plant}).status, 0);
 }
 
 void tst_CliFleet::checkWarnings_data()

@@ -1,6 +1,7 @@
 #include "CliRun.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
+#include "support/ParGenFixture.h"
 #include "support/TestApp.h"
 
 #include <QDate>
@@ -174,8 +175,8 @@ void tst_CliOutputs::imageOfSeveral()
     QFETCH(QStringList, written);
     QFETCH(QString, message);
     TestAppDir app;
-    createPlant(app);
-    app.mkpath(QStringLiteral("PROJECTS/Plant B/bin"));
+    createConfiguration(app, plant, {});
+    createConfiguration(app, QStringLiteral("Plant B"), {});
     const CliRun run = runCli(app, QStringList{QStringLiteral("image")} + arguments);
     QCOMPARE(run.status, status);
     QStringList expected;
@@ -414,9 +415,11 @@ void tst_CliOutputs::gsdmlRefusals()
     QCOMPARE(run.status, 1);
     QVERIFY2(run.err.contains(message), qPrintable(run.err));
     QVERIFY(run.out.isEmpty());
-    // LANGUAGE takes the shipped languages at each start; nothing else is written.
-    QStringList entries = QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    // A writer makes the folders and adds the languages, as the configurator's
+    // start does; nothing else is written.
+    QStringList entries = QDir(app.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     entries.removeOne(QStringLiteral("LANGUAGE"));
+    entries.removeOne(QStringLiteral("MASTER"));
     QCOMPARE(entries, QStringList{"PROJECTS"});
     QCOMPARE(projectFiles(app), before);
 }

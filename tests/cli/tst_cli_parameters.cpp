@@ -4,10 +4,15 @@
 #include "support/TestApp.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 // The tool's conventions, the configurations and their parameters.
 class tst_CliParameters : public TestCase
@@ -33,6 +38,8 @@ private slots:
     void newGivesTheSystemsReason();
     void listShowsFoldersOnly();
     void listAsJson();
+    void folderNotUtf8IsSkippedWithAWarning_data();
+    void folderNotUtf8IsSkippedWithAWarning();
 
     void showAsTheDialogLoads();
     void showKeepsWhatTheDialogShows();
@@ -46,6 +53,7 @@ private slots:
     void setWritesValidDocuments();
     void setRefusals_data();
     void setRefusals();
+    void setRepairsTheBinFolder();
 
     void messagesInTheSettingsLanguage();
 };
@@ -83,7 +91,7 @@ void tst_CliParameters::helpOfTheToolAndEachCommand_data()
     QTest::newRow("check") << "check"
                            << "check NAME...|--all [--json]";
     QTest::newRow("image") << "image"
-                           << "image NAME...|--all [--out FILE]";
+                           << "image NAME...|--all [--out FILE] [--strict]";
     QTest::newRow("inspect") << "inspect"
                              << "inspect FILE|- [--json]";
     QTest::newRow("gsdml")
@@ -93,7 +101,7 @@ void tst_CliParameters::helpOfTheToolAndEachCommand_data()
                                    << "check-version [--server URL] [--json]";
     QTest::newRow("update") << "update"
                             << "update NAME --ip ADDRESS [--no-firmware] [--no-read-firmware] [--no-project] "
-                               "[--no-read-project] [--skip-ping] [--dry-run]";
+                               "[--no-read-project] [--skip-ping] [--dry-run] [--strict]";
     QTest::newRow("strings") << "strings"
                              << "strings [--language NAME] [--json]";
     QTest::newRow("lang-template") << "lang-template"
@@ -362,6 +370,38 @@ void tst_CliParameters::listShowsFoldersOnly()
     QCOMPARE(names, (QStringList{"Plant A", "empty one"}));
 }
 
+void tst_CliParameters::folderNotUtf8IsSkippedWithAWarning_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("output"); // what it prints of Plant A
+    QTest::newRow("list") << QStringList{"list"} << "Plant A\n";
+    QTest::newRow("list --json") << QStringList{"list", "--json"} << "[\n    \"Plant A\"\n]\n";
+    QTest::newRow("export") << QStringList{"export"} << "\r\nPlant A,192,";
+    QTest::newRow("check --all") << QStringList{"check", "--all"} << "Plant A: MODBUS_SLAVE_PARITY";
+    QTest::newRow("image --all") << QStringList{"image", "--all"} << "bank.bin\n";
+}
+
+void tst_CliParameters::folderNotUtf8IsSkippedWithAWarning()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, output);
+    TestAppDir app;
+    createPlant(app);
+    const QByteArray foreign = QFile::encodeName(app.filePath(QStringLiteral("PROJECTS/"))) + "Pl\xE4nt B";
+    QCOMPARE(::mkdir(foreign.constData(), 0777), 0);
+
+    const CliRun run = runCli(app, arguments);
+
+    QVERIFY2(run.out.contains(output), qPrintable(run.out));
+    QCOMPARE(run.err.section(u'\n', 0, 0),
+             QStringLiteral("Skipped the folder \"Pl\uFFFDnt B\" in PROJECTS: its name is not UTF-8 text."));
+    QVERIFY2(run.status == 0 || arguments.constFirst() == QLatin1String("check"), qPrintable(run.err));
+#else
+    QSKIP("Windows names folders in UTF-16");
+#endif
+}
+
 void tst_CliParameters::showAsTheDialogLoads()
 {
     TestAppDir app;
@@ -424,6 +464,9 @@ void tst_CliParameters::showRefusals_data()
         << "Plant B" << QByteArray() << "Error! Project not Valid: there is no configuration \"Plant B\".";
     QTest::newRow("name leaving PROJECTS")
         << "../PROJECTS/Plant A" << QByteArray() << "Error! Project not Valid: there is no configuration";
+    QTest::newRow("control characters in the name")
+        << "Plant\nB\x01" << QByteArray()
+        << "Error! Project not Valid: there is no configuration \"Plant\\nB\\x01\".\n";
 }
 
 void tst_CliParameters::showRefusals()
@@ -536,6 +579,8 @@ void tst_CliParameters::setWritesValidDocuments_data()
                                     << QStringList{"PROFINET_NAME_STA=a~b~"};
     QTest::newRow("later assignment wins")
         << QStringList{"PROFINET_IP4=7", "PROFINET_IP4=8"} << QStringList{"PROFINET_IP4=8"};
+    QTest::newRow("the longest value") << QStringList{"PROFINET_NAME_STA=" + QString(240, u'x')}
+                                       << QStringList{"PROFINET_NAME_STA=" + QString(240, u'x')};
     QTest::newRow("a fault corrected in the same call")
         << QStringList{"MODBUS_SLAVE_IDDEVICE=0", "MODBUS_SLAVE_IDDEVICE=1"} << QStringList{"MODBUS_SLAVE_IDDEVICE=1"};
 }
@@ -612,6 +657,16 @@ void tst_CliParameters::setRefusals_data()
         << QStringList{"PROFINET_GAT1=1\u0002"} << "PROFINET_GAT1" + notXml;
     QTest::newRow("U+FFFE in the name of station")
         << QStringList{"PROFINET_NAME_STA=\uFFFE"} << "PROFINET_NAME_STA" + notXml;
+    QTest::newRow("a value too long") << QStringList{"PROFINET_NAME_STA=" + QString(241, u'a')}
+                                      << "PROFINET_NAME_STA cannot hold a value of 241 characters: a value has at "
+                                         "most 240, as many as the longest PROFINET name of station.";
+    QTest::newRow("a number too long") << QStringList{"PROFINET_IP1=" + QString(300, u'0') + "1"}
+                                       << "PROFINET_IP1 cannot hold a value of 301 characters";
+    // Quoted in the refusal with the escapes of show, on one line.
+    QTest::newRow("a control character quoted")
+        << QStringList{"MODBUS_SLAVE_PARITY=a\tb\n"} << "MODBUS_SLAVE_PARITY cannot hold \"a\\tb\\n\": it takes";
+    QTest::newRow("an escape quoted") << QStringList{"PROFINET_NAME_STA=a\tb\\q"}
+                                      << "PROFINET_NAME_STA: \"a\\tb\\q\" holds a backslash";
 }
 
 void tst_CliParameters::setRefusals()
@@ -625,8 +680,19 @@ void tst_CliParameters::setRefusals()
     const CliRun run = runCli(app, QStringList{QStringLiteral("set"), plant} + assignments);
     QCOMPARE(run.status, 1);
     QVERIFY2(run.message().startsWith(message), qPrintable(run.err));
+    QVERIFY(!run.message().contains(u'\n'));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(app.read(parGen), saved);
+}
+
+void tst_CliParameters::setRepairsTheBinFolder()
+{
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS/Plant A"));
+    const CliRun run = runCli(app, {QStringLiteral("set"), plant, QStringLiteral("PROFINET_IP4=9")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/Plant A/bin"))).isDir());
+    QCOMPARE(runCli(app, {QStringLiteral("image"), plant}).status, 0);
 }
 
 void tst_CliParameters::messagesInTheSettingsLanguage()

@@ -1,10 +1,13 @@
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
 #include "shell/FleetImport.h"
 #include "support/ParGenFixture.h"
 #include "support/TestApp.h"
 
 #include <QDir>
 #include <QTest>
+
+using namespace std::chrono_literals;
 
 // The fleet import as the windows would call it: a plan, then one write.
 class tst_FleetImport : public TestCase
@@ -45,7 +48,9 @@ void tst_FleetImport::planThenWrite()
     QVERIFY(!rows->at(1).create);
     QVERIFY(!app.exists(QStringLiteral("PROJECTS/Line 1")));
 
-    const Result<void> written = FleetImport::write(*context, QStringLiteral("fleet.csv"), *rows);
+    const Result<WriterLock> lock = WriterLock::take(app.path(), 0s);
+    QVERIFY(lock.ok());
+    const Result<void> written = FleetImport::write(*context, *lock, QStringLiteral("fleet.csv"), *rows);
     QVERIFY2(written, qPrintable(written.error()));
     QCOMPARE(*ParGenDocument::fromXml(app.read(QStringLiteral("PROJECTS/Line 1/ParGen.xml"))),
              parGenValuesWith({"PROFINET_IP4=11", "MODBUS_SLAVE_PARITY=2"}));
@@ -77,11 +82,14 @@ void tst_FleetImport::writePutsBackWhatItMadeWhenAStepFails()
     QVERIFY2(rows, qPrintable(rows.error()));
     // Made between the plan and the write: the last folder cannot be created.
     app.write(QStringLiteral("PROJECTS/Line 3"), "a file");
+    const Result<WriterLock> lock = WriterLock::take(app.path(), 0s);
+    QVERIFY(lock.ok());
 
-    const Result<void> written = FleetImport::write(*context, QStringLiteral("fleet.csv"), *rows);
+    const Result<void> written = FleetImport::write(*context, *lock, QStringLiteral("fleet.csv"), *rows);
     QVERIFY(!written);
     QVERIFY2(
-        written.error().startsWith(QStringLiteral("fleet.csv line 4 (Line 3): Error! Name project is not valid: ")),
+        written.error().startsWith(QStringLiteral("fleet.csv: Cannot create the folder %1: ")
+                                       .arg(QDir::toNativeSeparators(app.filePath(QStringLiteral("PROJECTS/Line 3"))))),
         qPrintable(written.error()));
     QVERIFY(!app.exists(QStringLiteral("PROJECTS/Line 1")));
     QCOMPARE(app.read(QStringLiteral("PROJECTS/Line 2/ParGen.xml")), before);

@@ -5,7 +5,8 @@
 //   show=<the show mode it was given>
 //   event=<absent | waiting, automatic reset | waiting, manual reset | signalled>
 //   image=<size of the file the last argument names> bytes | image=not opened
-// Given --sleep=MS as its only argument it sleeps that long and then writes ended.txt.
+// Given --sleep=MS as its only argument it sleeps that long and then writes ended.txt;
+// given --exit=N it ends at once with the exit code N.
 
 #include "Support.h"
 
@@ -86,6 +87,8 @@ int main()
         Support::writeFile(dir + L"\\ended.txt", "ended\n");
         return 0;
     }
+    if (count == 2 && first.rfind(L"--exit=", 0) == 0)
+        return int(std::stoul(first.substr(7)));
 
     std::string record = "text=" + Support::toUtf8(parameterText()) + '\n';
     for (int i = 1; i < count; ++i)

@@ -108,7 +108,18 @@ TEST(programThatEndsWithinTheLimit)
     const std::wstring updater = placeUpdater(app);
     const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(updater, L"--sleep=200", true, limitOf(30000));
     CHECK(outcome.result == LaunchResult::Ended);
+    CHECK_EQ(outcome.exitCode, 0ul);
     CHECK(Support::exists(app.filePath(L"ended.txt")));
+}
+
+// How it ended is there for a caller that asks.
+TEST(exitCodeIsPassedOn)
+{
+    TempDir app;
+    const std::wstring updater = placeUpdater(app);
+    const Win32Launcher::Outcome outcome = Win32Launcher::startAndWait(updater, L"--exit=3", true, limitOf(30000));
+    CHECK(outcome.result == LaunchResult::Ended);
+    CHECK_EQ(outcome.exitCode, 3ul);
 }
 
 TEST(missingProgramReturnsAtOnce)
