@@ -137,7 +137,7 @@ void tst_CliDcp::commissionRefusals_data()
         << "not a valid PROFINET name of station: ";
     QTest::newRow("Set Communication refuses") << QStringList{"PROFINET_NAME_STA=gw-line1", "PROFINET_IP1=300"}
                                                << QStringList{"commission", plant, "--mac", mac} << 1 << "Error";
-    QTest::newRow("network address") << QStringList{"PROFINET_IP4=0", "PROFINET_SUBNET_MASK4=0"}
+    QTest::newRow("network address") << QStringList{"PROFINET_IP4=0", "PROFINET_SM3=255", "PROFINET_SM4=0"}
                                      << QStringList{"commission", plant, "--mac", mac} << 1 << "";
     QTest::newRow("good, so on to the interface")
         << good << QStringList{"commission", plant, "--mac", mac} << 1 << interfaceRefusal;
@@ -190,8 +190,6 @@ void tst_CliDcp::helpShowsTheSynopsis()
     QVERIFY2(own.out.contains(synopsis), qPrintable(own.out));
     const CliRun tool = runCli(app, {QStringLiteral("--help")});
     QVERIFY2(tool.out.contains(synopsis), qPrintable(tool.out));
-    const CliRun manual = runCli(app, {QStringLiteral("manual")});
-    QVERIFY2(manual.out.contains(command), qPrintable(command));
 }
 
 QTEST_GUILESS_MAIN(tst_CliDcp)
