@@ -4,7 +4,7 @@
 // The windows run on a fresh application folder that holds one configuration and
 // the shipped languages, so each shows what a user sees on a first start; further
 // pictures show the states whose texts a first start hides (an open configuration,
-// a newer version, the second pages, a device found).
+// a newer version, the second pages, a device found, devices on the wire).
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
@@ -329,5 +329,12 @@ int main(int argc, char *argv[])
         ->setLink(WebEndpoints::downloadPage(), later.text(Str::MainNewVersionLink));
     child<LinkLabel>(&laterWindow, "LL_Update")->show();
     shooter.save(&laterWindow, QStringLiteral("open"));
+    // Find Devices with every action at hand, "Set from Configuration" included.
+    for (QDialog *dialog : laterWindow.dialogs()) {
+        if (dialog->objectName() == QLatin1String("FDcp")) {
+            shooter.save(dialog, QStringLiteral("open"));
+            dialog->hide();
+        }
+    }
     return shooter.ok() ? 0 : 1;
 }
