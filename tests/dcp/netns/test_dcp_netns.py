@@ -339,6 +339,11 @@ def test_cli_interfaces(binary):
     listed = cli(binary, "interfaces")
     check(listed.returncode == 0 and listed.stdout == "%s  %s  -\n" % (HOST_IF, STATION_MAC),
           "interfaces lists the veth end: %r" % listed.stdout)
+    unprivileged = run(*in_ns(HOST_NS, "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                              "--inh-caps=-all", binary, "discover", "--timeout", "100"), check=False)
+    check(unprivileged.returncode == 1 and "CAP_NET_RAW" in unprivileged.stderr
+          and "setcap cap_net_raw+ep" in unprivileged.stderr and unprivileged.stdout == "",
+          "talvero-cli without the capability: " + unprivileged.stderr.strip())
     # A second candidate: now the interface must be named.
     extra = "x" + TAG
     run("ip", "link", "add", extra, "netns", HOST_NS, "type", "veth", "peer", "name", "y" + TAG, "netns", DEVICE_NS)
