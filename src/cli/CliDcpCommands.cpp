@@ -134,7 +134,7 @@ public:
             QStringLiteral(
                 "Find the PROFINET devices on the interface (DCP Identify All) and list them, one a line: MAC\n"
                 "address, name of station, IP address/subnet mask/gateway, vendor:device ID, type of station.\n"
-                "\"-\" stands for what a device did not say. Exit 0 also when no device answered.\n"
+                "\"-\" (in JSON null) stands for what a device did not say. Exit 0 also when nobody answered.\n"
                 "--json: {\"interface\", \"devices\": [{\"mac\", \"name\", \"ip\", \"mask\", \"gateway\", "
                 "\"ipOrigin\",\n"
                 "\"ipConflict\", \"vendorId\", \"deviceId\", \"deviceRole\", \"role\", \"type\"}], \"malformed\" "
