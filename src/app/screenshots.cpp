@@ -4,12 +4,13 @@
 // The windows run on a fresh application folder that holds one configuration and
 // the shipped languages, so each shows what a user sees on a first start; further
 // pictures show the states whose texts a first start hides (an open configuration,
-// a newer version, the second pages, a device found).
+// a newer version, the second pages, a device found, devices on the wire).
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
 #include "common/Prompter.h"
 #include "context/AppContext.h"
 #include "context/Settings.h"
+#include "dcp/DcpNetwork.h"
 #include "lang/StringIds.h"
 #include "options/WebEndpoints.h"
 #include "shell/UTalveroneFirmWare.h"
@@ -46,6 +47,65 @@ public:
 
 private:
     int m_bytes = 0;
+};
+
+// A pretend segment for Find Devices: a few gateways answer Identify; nothing
+// leaves the program.
+class StandInTransport final : public Dcp::Transport
+{
+public:
+    static constexpr Dcp::MacAddress stationMac{0x02, 0x00, 0x5e, 0x10, 0x00, 0x02};
+
+    Dcp::MacAddress ownMac() const override { return stationMac; }
+    Result<void> send(const QByteArray &frame) override
+    {
+        const auto byte = [&](int at) { return quint32(quint8(frame[at])); };
+        if (quint16(byte(14) << 8 | byte(15)) == Dcp::frameIdIdentifyRequest) {
+            const quint32 xid = byte(18) << 24 | byte(19) << 16 | byte(20) << 8 | byte(21);
+            for (const Dcp::Device &device : devices())
+                m_answers << Dcp::identifyResponse(stationMac, device, xid);
+        }
+        return Result<void>::success();
+    }
+    Result<QByteArray> receive(int) override { return m_answers.isEmpty() ? QByteArray() : m_answers.takeFirst(); }
+
+private:
+    static QList<Dcp::Device> devices()
+    {
+        const auto gateway = [](quint8 last, const char *name, quint8 host) {
+            Dcp::Device device;
+            device.mac = {0x02, 0x1b, 0x1e, 0x40, 0x02, last};
+            device.stationName = QLatin1String(name);
+            device.typeOfStation = QStringLiteral("GX40215");
+            device.ip = Dcp::IpSuite{0xC0A80000u | host, 0xFFFFFF00u, 0xC0A80001u};
+            device.ipOrigin = Dcp::IpOrigin::Set;
+            device.vendorId = 0x0123;
+            device.deviceId = 0x0402;
+            device.deviceRole = 1;
+            return device;
+        };
+        // One straight from the box: no name, no address yet.
+        Dcp::Device fresh = gateway(0x14, "", 0);
+        fresh.ip = Dcp::IpSuite{};
+        fresh.ipOrigin = Dcp::IpOrigin::NotSet;
+        return {gateway(0x11, "gw-line1", 11), gateway(0x12, "gw-line2", 12), gateway(0x13, "gw-line3", 13), fresh};
+    }
+
+    QList<QByteArray> m_answers;
+};
+
+class StandInNetwork final : public Dcp::Network
+{
+public:
+    Result<QList<Dcp::Interface>> interfaces() override
+    {
+        return QList<Dcp::Interface>{
+            {QStringLiteral("eth0"), QString(), StandInTransport::stationMac, {QStringLiteral("192.168.0.2")}}};
+    }
+    Result<std::unique_ptr<Dcp::Transport>> open(const QString &) override
+    {
+        return Result<std::unique_ptr<Dcp::Transport>>(std::make_unique<StandInTransport>());
+    }
 };
 
 bool isInput(const QWidget *widget)
@@ -242,7 +302,9 @@ int main(int argc, char *argv[])
     QtPrompter prompter;
     AnsweringEchoClient echoClient;
     const std::unique_ptr<ProgramLauncher> launcher = createSystemLauncher();
-    const TFTalveroneFirmWare::Services services{prompter, [] { return false; }, &echoClient, launcher.get()};
+    StandInNetwork dcpNetwork;
+    const TFTalveroneFirmWare::Services services{prompter, [] { return false; }, &echoClient, launcher.get(),
+                                                 &dcpNetwork};
 
     // A first start, and every dialog as it opens.
     QTemporaryDir firstDir;
@@ -267,5 +329,12 @@ int main(int argc, char *argv[])
         ->setLink(WebEndpoints::downloadPage(), later.text(Str::MainNewVersionLink));
     child<LinkLabel>(&laterWindow, "LL_Update")->show();
     shooter.save(&laterWindow, QStringLiteral("open"));
+    // Find Devices with every action at hand, "Set from Configuration" included.
+    for (QDialog *dialog : laterWindow.dialogs()) {
+        if (dialog->objectName() == QLatin1String("FDcp")) {
+            shooter.save(dialog, QStringLiteral("open"));
+            dialog->hide();
+        }
+    }
     return shooter.ok() ? 0 : 1;
 }

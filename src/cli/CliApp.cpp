@@ -24,6 +24,7 @@ CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir,
     addFleetCommands(m_commands);
     addFileCommands(m_commands);
     addDeviceCommands(m_commands);
+    addDcpCommands(m_commands);
     addStringCommands(m_commands);
     addDocumentationCommands(m_commands);
 }

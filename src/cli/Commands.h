@@ -9,6 +9,7 @@ void addConfigurationCommands(CommandTable &table); // new, list, show, set
 void addFleetCommands(CommandTable &table);         // export, import, check
 void addFileCommands(CommandTable &table);          // image, inspect, gsdml
 void addDeviceCommands(CommandTable &table);        // check-version, update
+void addDcpCommands(CommandTable &table);           // interfaces, discover, signal, set-name, set-ip, commission
 void addStringCommands(CommandTable &table);        // strings, lang-template
 // help, completion, manual: they describe every command of `table`, so they
 // come last and keep a reference to it.

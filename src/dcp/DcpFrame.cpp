@@ -175,7 +175,9 @@ template <typename ReadBlock> bool readBlocks(const QByteArray &data, ReadBlock 
 
 std::optional<MacAddress> parseMac(const QString &text)
 {
-    static const QRegularExpression form(QStringLiteral("^[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}$"));
+    // Anchored: "$" alone would also let a final line break through.
+    static const QRegularExpression form(QRegularExpression::anchoredPattern(
+        QStringLiteral("[0-9A-Fa-f]{2}([:-])[0-9A-Fa-f]{2}(\\1[0-9A-Fa-f]{2}){4}")));
     if (!form.match(text).hasMatch())
         return std::nullopt;
     MacAddress mac{};

@@ -1,7 +1,9 @@
 """The DCP core against stand-in devices written with scapy, in network
 namespaces joined by a veth pair, every frame we send decoded by tshark.
 
-    /usr/bin/python3 test_dcp_netns.py PATH/TO/dcp_probe
+    /usr/bin/python3 test_dcp_netns.py PATH/TO/dcp_probe [PATH/TO/talvero-cli]
+
+With talvero-cli, its DCP commands are run against the same stand-ins.
 
 Needs root (it creates namespaces); exits 77 (skipped) with a message without
 it. The namespaces go again in every outcome, a failing check included.
@@ -205,6 +207,156 @@ def test_scale(binary, workdir):
         standins.stop()
 
 
+def cli(binary, *args, app_dir=None):
+    options = ("--app-dir", app_dir) if app_dir else ()
+    return run(*in_ns(HOST_NS, binary, *options, *args), check=False)
+
+
+def check_exit(result, code, what):
+    check(result.returncode == code, "%s exits %d (%s)" % (what, code, result.stderr.strip()))
+
+
+def received_set(standins, before, what):
+    """The one Set request the stand-ins logged since `before` requests."""
+    wait_for(lambda: len(standins.sets()) > before, "the stand-in to log the request of " + what, 5)
+    received = standins.sets()[before]
+    check(received["service_id"] == 4 and received["service_type"] == 0 and received["source"] == STATION_MAC,
+          "%s: a Set request from the interface's MAC" % what)
+    return received
+
+
+def check_set(received, destination, fields, what):
+    check(received["destination"].lower() == destination, "%s: sent to %s" % (what, destination))
+    for key, value in fields.items():
+        check(received.get(key) == value, "%s: %s is %r (scapy read %r)" % (what, key, value, received.get(key)))
+
+
+def test_cli_discover(binary, workdir):
+    nobody = cli(binary, "discover", "--timeout", "300")
+    check(nobody.returncode == 0 and nobody.stdout == "" and "No device answered on %s" % HOST_IF in nobody.stderr,
+          "discover with nobody there exits 0 and says so: %r" % nobody.stderr)
+    plain = [device(n, delay_ms=d) for n, d in ((1, 0), (2, 150), (3, 420))]
+    tagged = device(5, vlan=5, delay_ms=90, type="GX40215 gateway")
+    expected = plain + [tagged]
+    standins = StandIns(workdir, expected + [device(6, lying_length=True, delay_ms=60), device(7, silent=True)])
+    try:
+        text = cli(binary, "discover", "--interface", HOST_IF, "--timeout", "1000")
+        check_exit(text, 0, "discover")
+        lines = {line.split("  ")[0]: line for line in text.stdout.splitlines()}
+        check(len(lines) == len(text.stdout.splitlines()) == len(expected), "one line per device: %r" % text.stdout)
+        for entry in expected:
+            want = "  ".join((entry["mac"], entry["name"], "%s/%s/%s" % (entry["ip"], entry["mask"], entry["gateway"]),
+                              "%04x:%04x" % (entry["vendor"], entry["device"]), entry["type"]))
+            check(lines.get(entry["mac"]) == want, "discover line %r" % lines.get(entry["mac"]))
+        check("1 answer was malformed and skipped." in text.stderr, "the malformed answer is counted: %r" % text.stderr)
+
+        answer = cli(binary, "discover", "--json", "--timeout", "1000")
+        check_exit(answer, 0, "discover --json")
+        found = json.loads(answer.stdout)
+        check(found["interface"] == HOST_IF and found["malformed"] == 1, "the interface and the malformed count")
+        devices = {entry["mac"]: entry for entry in found["devices"]}
+        check(sorted(devices) == sorted(d["mac"] for d in expected), "the devices in JSON: %s" % sorted(devices))
+        for entry in expected:
+            check(devices.get(entry["mac"]) == {
+                "mac": entry["mac"], "name": entry["name"], "ip": entry["ip"], "mask": entry["mask"],
+                "gateway": entry["gateway"], "ipOrigin": "set", "ipConflict": False, "vendorId": entry["vendor"],
+                "deviceId": entry["device"], "deviceRole": 1, "role": "IO device", "type": entry["type"]},
+                "JSON of %s: %s" % (entry["mac"], devices.get(entry["mac"])))
+    finally:
+        standins.stop()
+
+
+def make_configuration(binary, workdir, name, assignments):
+    app_dir = os.path.join(workdir, "app")
+    os.makedirs(app_dir, exist_ok=True)
+    for args in (("new", name), ("set", name) + assignments):
+        made = run(binary, "--app-dir", app_dir, *args, check=False)
+        if made.returncode != 0:
+            raise RuntimeError("talvero-cli %s: %s" % (" ".join(args), made.stderr))
+    return app_dir
+
+
+def test_cli_sets(binary, workdir):
+    good, refusing, silent = device(1), device(2, set_error=6), device(3, silent=True)
+    app_dir = make_configuration(binary, workdir, "Line 1", (
+        "PROFINET_NAME_STA=gw-line1", "PROFINET_IP1=192", "PROFINET_IP2=168", "PROFINET_IP3=0", "PROFINET_IP4=11",
+        "PROFINET_SM3=255", "PROFINET_SM4=0", "PROFINET_EN_GAT=1", "PROFINET_GAT3=0",
+        "PROFINET_GAT4=1"))
+    standins = StandIns(workdir, [good, refusing, silent])
+    try:
+        cases = [
+            (("signal", good["mac"].upper()), "%s: flashes its LED" % good["mac"],
+             [{"option": 5, "sub_option": 3, "block_qualifier": 0, "signal_value": 0x0100, "block_length": 4}]),
+            (("set-name", good["mac"], "line-1.cell-2", "--temporary"),
+             "%s: name of station line-1.cell-2 (temporary)" % good["mac"],
+             [{"option": 2, "sub_option": 2, "block_qualifier": 0, "name_of_station": "line-1.cell-2",
+               "block_length": 2 + len("line-1.cell-2")}]),
+            (("set-ip", good["mac"].replace(":", "-").upper(), "192.168.40.11", "255.255.255.0", "192.168.40.1"),
+             "%s: IP suite 192.168.40.11/255.255.255.0/192.168.40.1 (permanent)" % good["mac"],
+             [{"option": 1, "sub_option": 2, "block_qualifier": 1, "ip": "192.168.40.11", "netmask": "255.255.255.0",
+               "gateway": "192.168.40.1", "block_length": 14}]),
+            (("set-ip", good["mac"], "10.1.2.3", "255.255.0.0", "--temporary"),
+             "%s: IP suite 10.1.2.3/255.255.0.0/0.0.0.0 (temporary)" % good["mac"],
+             [{"option": 1, "sub_option": 2, "block_qualifier": 0, "ip": "10.1.2.3", "netmask": "255.255.0.0",
+               "gateway": "0.0.0.0"}]),
+            (("commission", "Line 1", "--mac", good["mac"]),
+             "%s: name of station gw-line1 (permanent)\n%s: IP suite 192.168.0.11/255.255.255.0/192.168.0.1 "
+             "(permanent)" % (good["mac"], good["mac"]),
+             [{"option": 2, "sub_option": 2, "block_qualifier": 1, "name_of_station": "gw-line1"},
+              {"option": 1, "sub_option": 2, "block_qualifier": 1, "ip": "192.168.0.11", "netmask": "255.255.255.0",
+               "gateway": "192.168.0.1"}]),
+        ]
+        for args, said, requests in cases:
+            before = len(standins.sets())
+            result = cli(binary, *args, app_dir=app_dir)
+            check_exit(result, 0, " ".join(args))
+            check(result.stdout == said + "\n", "%s says %r" % (args[0], result.stdout))
+            for n, fields in enumerate(requests):
+                check_set(received_set(standins, before + n, args[0]), good["mac"], fields, args[0])
+
+        before = len(standins.sets())
+        refused = cli(binary, "commission", "Line 1", "--mac", refusing["mac"], "--temporary", app_dir=app_dir)
+        check_exit(refused, 1, "commission on a refusing device")
+        check(refused.stderr == 'the device %s refused to take the name of station "gw-line1": in operation, set not '
+              'possible\n' % refusing["mac"] and refused.stdout == "", "the BlockError is named: %r" % refused.stderr)
+        check_set(received_set(standins, before, "commission"), refusing["mac"],
+                  {"option": 2, "sub_option": 2, "block_qualifier": 0, "name_of_station": "gw-line1"}, "commission")
+        time.sleep(0.3)
+        check(len(standins.sets()) == before + 1, "commission stops at the refused name")
+
+        unanswered = cli(binary, "signal", silent["mac"])
+        check_exit(unanswered, 1, "signal to a silent device")
+        check("did not answer" in unanswered.stderr, "silence is said: %r" % unanswered.stderr)
+        before = len(standins.sets())
+        invalid = cli(binary, "set-name", good["mac"], "Not_A_Name")
+        time.sleep(0.3)
+        check(invalid.returncode == 1 and len(standins.sets()) == before, "an invalid name is never sent")
+    finally:
+        standins.stop()
+
+
+def test_cli_interfaces(binary):
+    listed = cli(binary, "interfaces")
+    check(listed.returncode == 0 and listed.stdout == "%s  %s  -\n" % (HOST_IF, STATION_MAC),
+          "interfaces lists the veth end: %r" % listed.stdout)
+    unprivileged = run(*in_ns(HOST_NS, "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                              "--inh-caps=-all", binary, "discover", "--timeout", "100"), check=False)
+    check(unprivileged.returncode == 1 and "CAP_NET_RAW" in unprivileged.stderr
+          and "setcap cap_net_raw+ep" in unprivileged.stderr and unprivileged.stdout == "",
+          "talvero-cli without the capability: " + unprivileged.stderr.strip())
+    # A second candidate: now the interface must be named.
+    extra = "x" + TAG
+    run("ip", "link", "add", extra, "netns", HOST_NS, "type", "veth", "peer", "name", "y" + TAG, "netns", DEVICE_NS)
+    run(*in_ns(HOST_NS, "ip", "link", "set", extra, "up"))
+    try:
+        several = cli(binary, "signal", "02:00:00:00:00:01")
+        named = several.stderr.removeprefix("several interfaces are up, choose one of: ").strip().split(", ")
+        check(several.returncode == 1 and sorted(named) == sorted((HOST_IF, extra)),
+              "without --interface and two candidates, both are listed: %r" % several.stderr)
+    finally:
+        run(*in_ns(HOST_NS, "ip", "link", "del", extra), check=False)
+
+
 def find_field(tree, name):
     """The first value of field `name` anywhere in tshark's JSON tree."""
     if isinstance(tree, dict):
@@ -254,6 +406,7 @@ def main():
         print("skipped: needs iproute2, tshark and python3-scapy (scripts/test installs them)")
         return SKIPPED
     binary = os.path.abspath(sys.argv[1])
+    tool = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else None
     random.seed(25)
     workdir = tempfile.mkdtemp(prefix="dcp-netns-")
     capture = os.path.join(workdir, "sent.pcapng")
@@ -267,6 +420,10 @@ def main():
         test_identify(binary, workdir)
         test_sets(binary, workdir)
         test_scale(binary, workdir)
+        if tool:
+            test_cli_interfaces(tool)
+            test_cli_discover(tool, workdir)
+            test_cli_sets(tool, workdir)
         time.sleep(0.5)
         dumpcap.send_signal(signal.SIGINT)
         dumpcap.wait(10)
