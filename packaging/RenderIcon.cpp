@@ -48,6 +48,7 @@ QByteArray ico(const std::vector<QImage> &images)
     append<quint16>(bytes, 1);
     append<quint16>(bytes, quint16(images.size()));
     std::vector<QByteArray> pngs;
+    pngs.reserve(images.size());
     for (const QImage &image : images)
         pngs.push_back(png(image));
     quint32 offset = quint32(6 + 16 * images.size());
@@ -85,6 +86,7 @@ int main(int argc, char *argv[])
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
     const QString out = QString::fromLocal8Bit(argv[2]);
     std::vector<QImage> images;
+    images.reserve(std::size_t(argc - 3));
     for (int i = 3; i < argc; ++i) {
         const int pixels = QByteArray(argv[i]).toInt();
         if (!renderer.isValid() || pixels <= 0) {
