@@ -1,4 +1,5 @@
 #include "common/ApplicationFolder.h"
+#include "common/Glyphs.h"
 #include "common/Identity.h"
 #include "common/Prompter.h"
 #include "context/FileTransaction.h"
@@ -9,24 +10,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QIcon>
-#include <QLoggingCategory>
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcApp, "talvero.app", QtWarningMsg)
-
-// The window icon is drawn by Qt's SVG icon plugin; without it the program runs
-// with the platform's default icon, which is worth a line but no error.
-QIcon windowIcon()
-{
-    QIcon icon(QStringLiteral(":/icons/logo.svg"));
-    if (icon.isNull())
-        qCWarning(lcApp, "the window icon cannot be loaded: Qt's SVG icon plugin is missing");
-    return icon;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -34,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Talvero"));
     QApplication::setApplicationVersion(Identity::softwareVersion);
     QGuiApplication::setDesktopFileName(QStringLiteral("com.norvane.talvero"));
-    QApplication::setWindowIcon(windowIcon());
+    QApplication::setWindowIcon(Glyphs::windowIcon());
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Configurator of the %1 gateway.").arg(Identity::hardwareModel));

@@ -1,14 +1,13 @@
 #include "ImageButton.h"
 
 #include "DialogLook.h"
+#include "Glyphs.h"
 #include "TextButton.h"
 #include "TextLabel.h"
 
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QSvgRenderer>
-#include <QtMath>
 
 ImageButton::ImageButton(QWidget *parent)
     : QAbstractButton(parent)
@@ -49,22 +48,14 @@ QColor ImageButton::currentFill() const
 
 QPixmap ImageButton::glyphPixmap(const QString &name, int size, qreal pixelRatio)
 {
-    // Parsing and rendering the SVG on every paint made hovering slow; the
-    // picture of a glyph at a size is rendered once for every button.
+    // Decoding the PNG on every paint would slow hovering down; each picture is
+    // decoded once for every button.
     const QString key = QStringLiteral("talvero-glyph:%1:%2:%3").arg(name).arg(size).arg(pixelRatio);
     QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap))
-        return pixmap;
-    const int pixels = qCeil(size * pixelRatio);
-    pixmap = QPixmap(pixels, pixels);
-    pixmap.fill(Qt::transparent);
-    {
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QSvgRenderer(QStringLiteral(":/icons/%1.svg").arg(name)).render(&painter, QRectF(0, 0, pixels, pixels));
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = Glyphs::pixmap(name, size, pixelRatio);
+        QPixmapCache::insert(key, pixmap);
     }
-    pixmap.setDevicePixelRatio(pixelRatio);
-    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -18,7 +18,7 @@ public:
     static QColor skyBlue();
     static QColor orange(); // pressed: RGB 255, 128, 0
 
-    // `name` is a glyph of the application's icon set (":/icons/<name>.svg").
+    // `name` is a glyph of the application's icon set (Glyphs.h).
     void setGlyph(const QString &name);
     QString glyph() const { return m_glyph; }
     void setCaptionAlignment(Qt::Alignment alignment);

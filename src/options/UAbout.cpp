@@ -1,27 +1,12 @@
 #include "UAbout.h"
 
 #include "common/DialogLook.h"
+#include "common/Glyphs.h"
 #include "common/Identity.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/TextButton.h"
 #include "options/WebEndpoints.h"
-
-#include <QPainter>
-#include <QSvgRenderer>
-
-namespace {
-
-QPixmap logo(int size)
-{
-    QPixmap pixmap(size, size);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    QSvgRenderer(QStringLiteral(":/icons/logo.svg")).render(&painter);
-    return pixmap;
-}
-
-} // namespace
 
 TFAbout::TFAbout(Prompter &prompter, QWidget *parent)
     : QDialog(parent)
@@ -37,7 +22,7 @@ TFAbout::TFAbout(Prompter &prompter, QWidget *parent)
     Image2 = new TextButton(this);
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(12, 12, 81, 81);
-    Image2->setPixmap(logo(81));
+    Image2->setPixmap(Glyphs::pixmap(QStringLiteral("logo"), 81, devicePixelRatio()));
     // The address beside it takes the focus for the same page.
     Image2->setFocusPolicy(Qt::NoFocus);
     connect(Image2, &TextButton::clicked, this, &TFAbout::Label4Click);

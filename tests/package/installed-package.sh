@@ -38,6 +38,10 @@ for file in applications/com.norvane.talvero.desktop metainfo/com.norvane.talver
 done
 
 version=$(dpkg-deb -f "$deb" Version)
+# The glyphs are rendered at build time: Qt Svg is no run-time dependency.
+if dpkg-deb -f "$deb" Depends | grep -q libqt6svg; then
+    fail "the package depends on Qt Svg"
+fi
 user=nobody
 
 # run_as USER HOME COMMAND...: a login-like environment of USER with HOME.
