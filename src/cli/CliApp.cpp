@@ -57,7 +57,9 @@ int CliApp::dispatch(const QStringList &arguments)
         const QString &argument = arguments[i];
         if (optionsEnded) {
             rest << argument;
-        } else if (argument == appDirOption) {
+            continue;
+        }
+        if (argument == appDirOption) {
             if (++i == arguments.size())
                 return m_session.usage(QStringLiteral("--app-dir needs a folder"));
             m_session.setAppDir(arguments[i]);

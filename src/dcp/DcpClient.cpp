@@ -74,7 +74,7 @@ Result<void> Client::signal(const MacAddress &device)
 
 Result<void> Client::setName(const MacAddress &device, const QString &name, Storage storage)
 {
-    const Result<void> checked = checkStationName(name);
+    Result<void> checked = checkStationName(name);
     if (!checked)
         return checked;
     const quint32 xid = nextXid();
@@ -95,7 +95,7 @@ Result<void> Client::setIpSuite(const MacAddress &device, const IpSuite &suite, 
 
 Result<void> Client::set(const MacAddress &device, const QByteArray &request, quint32 xid, const QString &what)
 {
-    const Result<void> sent = m_transport.send(request);
+    Result<void> sent = m_transport.send(request);
     if (!sent)
         return sent;
     QElapsedTimer clock;
@@ -128,7 +128,7 @@ Result<void> Client::set(const MacAddress &device, const QByteArray &request, qu
 
 Result<void> commission(Client &client, const MacAddress &device, const Commission &settings, Storage storage)
 {
-    const Result<void> named = client.setName(device, settings.stationName, storage);
+    Result<void> named = client.setName(device, settings.stationName, storage);
     if (!named)
         return named;
     return client.setIpSuite(device, settings.suite, storage);

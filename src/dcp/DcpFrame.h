@@ -129,7 +129,7 @@ struct Decoded
 
 // One received Ethernet frame (destination MAC first, no FCS; with or without an
 // 802.1Q tag).
-Decoded decode(const QByteArray &frame);
+Decoded decode(const QByteArray &bytes);
 
 // Requests, padded to the Ethernet minimum.
 QByteArray identifyAllRequest(const MacAddress &source, quint32 xid, quint16 responseDelayFactor);

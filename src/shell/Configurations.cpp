@@ -75,7 +75,7 @@ Creation create(const QString &projectsDir, const QString &name)
     // Without its bin folder the configuration could never take its image: a
     // full disk must not leave such a half-made configuration behind.
     if (!QDir(projects.filePath(name)).mkpath(QStringLiteral("bin"))) {
-        const Creation creation = failed();
+        Creation creation = failed();
         projects.rmdir(name);
         return creation;
     }

@@ -113,7 +113,7 @@ Result<QList<Row>> plan(const AppContext &context, const QString &source, const 
 Result<void> write(const AppContext &context, const WriterLock &lock, const QString &source, const QList<Row> &rows,
                    const FileTransaction::WriteHook &beforeEachWrite)
 {
-    if (const Result<void> made = context.createAppFolders(); !made)
+    if (Result<void> made = context.createAppFolders(); !made)
         return made;
     FileTransaction change(lock, beforeEachWrite);
     for (const Row &row : rows) {

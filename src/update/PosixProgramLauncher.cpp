@@ -86,8 +86,7 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
     else
         qCInfo(lcLauncher, "%s ended with exit code %d", qUtf8Printable(program), process->exitCode());
     // After a crash the exit code is the number of the signal.
-    const Outcome ended{LaunchResult::Ended, QString(), process->exitCode(),
-                        process->exitStatus() == QProcess::CrashExit};
+    Outcome ended{LaunchResult::Ended, QString(), process->exitCode(), process->exitStatus() == QProcess::CrashExit};
     delete process;
     return ended;
 }

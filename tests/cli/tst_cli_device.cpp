@@ -467,7 +467,7 @@ void tst_CliDevice::wholeWorkflow()
 {
     TestAppDir app;
     const auto cli = [&app](const QStringList &arguments) {
-        const CliRun run = runCli(app, arguments);
+        CliRun run = runCli(app, arguments);
         if (run.status != 0)
             qWarning("%s: %s", qPrintable(arguments.join(u' ')), qPrintable(run.err));
         return run;

@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     const QStringList arguments = QCoreApplication::arguments();
     if (arguments.size() < 3)
         return 2;
-    const QString appDir = arguments[2];
+    const QString &appDir = arguments[2];
     Result<WriterLock> lock = WriterLock::take(appDir);
     if (!lock) {
         std::fprintf(stderr, "%s\n", qPrintable(lock.error()));

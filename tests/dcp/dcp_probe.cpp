@@ -66,7 +66,7 @@ Dcp::Storage storageOf(const QString &word)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.value(0) == QLatin1String("interfaces"))
         return listInterfaces();
     if (args.size() < 3)

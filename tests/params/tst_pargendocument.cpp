@@ -409,7 +409,7 @@ void tst_ParGenDocument::malformedDocument()
     const QByteArray bytes = "<Par_Gen><PROFINET_IP1>10</PROFINET_IP2></Par_Gen>";
     const Result<XmlValues> parsed = XmlValues::parse(bytes);
     QVERIFY(!parsed);
-    const QString parserText = parsed.error();
+    const QString &parserText = parsed.error();
 
     const Result<ParGenValues> values = ParGenDocument::fromXml(bytes);
     QVERIFY(!values);
