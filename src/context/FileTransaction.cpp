@@ -97,7 +97,7 @@ Result<QList<Step>> fromJson(const QByteArray &bytes)
     if (document.isNull())
         return Result<QList<Step>>::failure(error.errorString());
     QList<Step> steps;
-    for (const QJsonValue &value : document.object().value(QStringLiteral("steps")).toArray()) {
+    for (const auto &value : document.object().value(QStringLiteral("steps")).toArray()) {
         const Result<Step> step = stepFromJson(value.toObject());
         if (!step)
             return Result<QList<Step>>::failure(step.error());
@@ -281,7 +281,7 @@ Result<void> FileTransaction::commit()
 
     int write = 0;
     reachWrite(write++);
-    if (const Result<void> recorded = writeFileAtomically(journal, toJson(*steps)); !recorded)
+    if (Result<void> recorded = writeFileAtomically(journal, toJson(*steps)); !recorded)
         return recorded;
     Result<void> written = Result<void>::success();
     for (const Step &step : *steps) {

@@ -756,7 +756,7 @@ void tst_UParGen::malformedFileAtFirstOpening()
     const QByteArray malformed = "<Par_Gen><PROFINET_IP1>10</Par_Gen>";
     const Result<XmlValues> parsed = XmlValues::parse(malformed);
     QVERIFY(!parsed);
-    const QString parserText = parsed.error();
+    const QString &parserText = parsed.error();
     f.writeParGen(malformed);
     f.open();
 
