@@ -176,10 +176,27 @@ Rollback undoAll(const QString &appDir, const QList<Step> &steps)
     return report;
 }
 
+// A journal that was found and could not be followed at all.
+Rollback notRolledBack(const QString &why)
+{
+    Rollback report;
+    report.found = true;
+    report.complete = false;
+    report.lines = QStringList{why};
+    return report;
+}
+
 } // namespace
 
 QString Rollback::message() const
 {
+    if (!busyWriter.isEmpty())
+        return QStringLiteral("The application folder is in use: %1 is writing to it, so the check for a change "
+                              "left unfinished there was skipped.")
+            .arg(busyWriter);
+    if (complete && lines.isEmpty())
+        return QStringLiteral("An unfinished change of the application folder was found; every file was still as "
+                              "before it, so nothing needed undoing.");
     const QString head = complete ? QStringLiteral("An unfinished change of the application folder was rolled back:")
                                   : QStringLiteral("An unfinished change of the application folder could not be "
                                                    "rolled back completely:");
@@ -299,10 +316,8 @@ Rollback FileTransaction::rollBackUnfinished(const WriterLock &lock)
                                               : fromJson(*bytes);
     }
     if (!steps)
-        return {true,
-                false,
-                {QStringLiteral("cannot read the journal %1 (%2); it is left for you to look at")
-                     .arg(shown(journal), steps.error())}};
+        return notRolledBack(QStringLiteral("cannot read the journal %1 (%2); it is left for you to look at")
+                                 .arg(shown(journal), steps.error()));
     return undoAll(lock.appDir(), *steps);
 }
 
@@ -311,8 +326,14 @@ Rollback FileTransaction::recoverAtStart(const QString &appDir, std::chrono::mil
     const QString journal = journalPath(appDir);
     if (!QFileInfo::exists(journal) && !QFileInfo(journal).isSymLink())
         return {};
-    const Result<WriterLock> lock = WriterLock::take(appDir, wait);
-    if (!lock)
-        return {true, false, {lock.error()}};
-    return rollBackUnfinished(*lock);
+    const LockAttempt attempt = WriterLock::attempt(appDir, wait);
+    if (!attempt.holder.isEmpty()) {
+        Rollback skipped;
+        skipped.found = true;
+        skipped.busyWriter = attempt.holder;
+        return skipped;
+    }
+    if (!attempt.lock)
+        return notRolledBack(attempt.refusal);
+    return rollBackUnfinished(*attempt.lock);
 }

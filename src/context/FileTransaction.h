@@ -18,6 +18,9 @@ struct Rollback
     bool found = false;   // there was a change to roll back
     bool complete = true; // every file and folder is as before the change
     QStringList lines;    // one per file or folder put back, removed, left or failed
+    // Who was writing when the folder was found in use: the change is that live
+    // writer's own, so nothing was looked at.
+    QString busyWriter;
 
     QString message() const;
 };
@@ -55,7 +58,8 @@ public:
     static Rollback rollBackUnfinished(const WriterLock &lock);
 
     // What every command does first: without a journal nothing at all (no lock,
-    // no write); with one, the lock for the moment of the rollback.
+    // no write); with one, the lock for the moment of the rollback. A live
+    // writer that keeps the lock beyond `wait` owns the journal: it is left.
     static Rollback recoverAtStart(const QString &appDir, std::chrono::milliseconds wait);
 
     struct Step

@@ -19,14 +19,14 @@ QString holderText(const QLockFile &file)
         .arg(host.isEmpty() ? QStringLiteral("an unknown host") : host);
 }
 
-QString refusal(const QLockFile &file, const QString &path)
+QString refusal(const QLockFile &file, const QString &path, const QString &holder)
 {
     const QString shown = QDir::toNativeSeparators(path);
     switch (file.error()) {
     case QLockFile::LockFailedError:
         return QStringLiteral("The application folder is in use: %1 is writing to it (lock file %2). Try again "
                               "when it has finished.")
-            .arg(holderText(file), shown);
+            .arg(holder, shown);
     case QLockFile::PermissionError:
         return QStringLiteral("Cannot create the lock file %1: permission denied").arg(shown);
     case QLockFile::NoError:
@@ -40,17 +40,28 @@ QString refusal(const QLockFile &file, const QString &path)
 
 Result<WriterLock> WriterLock::take(const QString &appDir, std::chrono::milliseconds wait)
 {
+    LockAttempt attempted = attempt(appDir, wait);
+    if (!attempted.lock)
+        return Failure{attempted.refusal};
+    return std::move(*attempted.lock);
+}
+
+LockAttempt WriterLock::attempt(const QString &appDir, std::chrono::milliseconds wait)
+{
     const QString path = lockPath(appDir);
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile())
-        return Result<WriterLock>::failure(QStringLiteral("Cannot create the lock file %1: it is not a regular file")
-                                               .arg(QDir::toNativeSeparators(path)));
+        return {std::nullopt,
+                {},
+                QStringLiteral("Cannot create the lock file %1: it is not a regular file")
+                    .arg(QDir::toNativeSeparators(path))};
     auto file = std::make_unique<QLockFile>(path);
     // Only a dead holder makes a lock stale, however long a live one writes.
     file->setStaleLockTime(0);
-    if (!file->tryLock(static_cast<int>(wait.count())))
-        return Result<WriterLock>::failure(refusal(*file, path));
-    return WriterLock(appDir, std::move(file));
+    if (file->tryLock(static_cast<int>(wait.count())))
+        return {WriterLock(appDir, std::move(file)), {}, {}};
+    const QString holder = file->error() == QLockFile::LockFailedError ? holderText(*file) : QString();
+    return {std::nullopt, holder, refusal(*file, path, holder)};
 }
 
 QString WriterLock::lockPath(const QString &appDir) { return appDir + QLatin1String("/Talvero.lock"); }

@@ -5,8 +5,10 @@
 #include <QString>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QLockFile;
+struct LockAttempt;
 
 // One writer at a time per application folder: a lock file beside PROJECTS,
 // held only while a command or dialog writes. A lock left by a process that has
@@ -19,6 +21,8 @@ public:
     // Takes the lock of `appDir` (an existing folder), waiting at most `wait`
     // for another writer to finish. The refusal names the holder.
     static Result<WriterLock> take(const QString &appDir, std::chrono::milliseconds wait = defaultWait);
+    // The same, telling a live holder apart from a lock that cannot be made.
+    static LockAttempt attempt(const QString &appDir, std::chrono::milliseconds wait = defaultWait);
 
     static QString lockPath(const QString &appDir);
 
@@ -33,4 +37,12 @@ private:
 
     QString m_appDir;
     std::unique_ptr<QLockFile> m_file;
+};
+
+// What one try for the lock gave.
+struct LockAttempt
+{
+    std::optional<WriterLock> lock;
+    QString holder;  // who writes, when a live writer keeps the lock; else empty
+    QString refusal; // why there is no lock, naming the holder
 };

@@ -4,7 +4,7 @@
 
 // The entry of the PROFINET name of station: typed letters become lower case and
 // typing stops at a limit, while a longer or mixed-case name set by the program is
-// shown as it is.
+// shown as it is (up to the field's maxLength).
 class StationNameEdit : public QLineEdit
 {
     Q_OBJECT

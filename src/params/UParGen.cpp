@@ -1,10 +1,12 @@
 #include "UParGen.h"
 
+#include "ParGenAssignment.h"
 #include "StationNameEdit.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
 #include "common/XmlTextValidator.h"
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
 #include "lang/StringIds.h"
 
 #include <QCheckBox>
@@ -199,6 +201,8 @@ QLineEdit *TFParGen::bindEdit(QLineEdit *edit, const QString &name, int left, in
     edit->setGeometry(left, top, width, editHeight);
     m_bindings.push_back({field, edit});
     edit->setValidator(new XmlTextValidator(edit));
+    // What the command line and the import refuse, so that every reader takes the file back.
+    edit->setMaxLength(ParGenAssignment::maxValueLength);
     connect(edit, &QLineEdit::textChanged, this, &TFParGen::On_Change);
     return edit;
 }
@@ -430,6 +434,12 @@ void TFParGen::Btn_OK_Click()
 {
     if (!Controllo_Dati())
         return;
+    // Only for the save: another program may write into the folder while the dialog is open.
+    const Result<WriterLock> lock = WriterLock::take(m_context.appDir());
+    if (!lock) {
+        m_prompter.error(this, lock.error());
+        return;
+    }
     const Result<void> written = ParGenDocument::save(m_context.parGenPath(), values());
     if (!written) {
         m_prompter.standardError(this, written.error());

@@ -82,6 +82,8 @@ QMap<QString, QByteArray> filesBelow(const QString &root)
         QFile file(path);
         if (entries.fileInfo().isDir())
             files.insert(relative + u'/', QByteArray());
+        else if (!entries.fileInfo().isFile()) // opening a FIFO would wait for a writer
+            files.insert(relative, QByteArray("<not a regular file>"));
         else
             files.insert(relative, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
     }

@@ -167,6 +167,12 @@ void tst_CliWriters::importKilledAtEveryWriteIsRolledBackByTheNextCommand()
         QVERIFY2(next.status == 0, at);
         if (killAt == 0) {
             QVERIFY2(next.err.isEmpty(), at); // it died before its journal: nothing was written
+        } else if (killAt == 1) {
+            // Between its journal and its first write.
+            QVERIFY2(next.err
+                         == QLatin1String("An unfinished change of the application folder was found; every file "
+                                          "was still as before it, so nothing needed undoing.\n"),
+                     at + ": " + next.err.toUtf8());
         } else {
             QVERIFY2(
                 next.err.startsWith(QLatin1String("An unfinished change of the application folder was rolled back:")),

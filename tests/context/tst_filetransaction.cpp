@@ -64,6 +64,7 @@ private slots:
     void journalThatCannotBeFollowed();
     void noJournalMeansNoWrite();
     void noChangeWhileAnotherIsUnfinished();
+    void liveWritersJournalIsLeftToIt();
 };
 
 void tst_FileTransaction::completeChangeWritesEverything()
@@ -108,6 +109,10 @@ void tst_FileTransaction::killedAtEveryWriteRollsBackToTheStateBefore()
         QCOMPARE(rollback.found, killAt > 0);
         QVERIFY2(rollback.complete, qPrintable(at));
         QVERIFY2(folderState(app.path()) == before, qPrintable(at));
+        // Killed between its journal and its first write: found, with nothing to put back.
+        QCOMPARE(rollback.lines.isEmpty(), killAt <= 1);
+        if (rollback.found && rollback.lines.isEmpty())
+            QVERIFY2(rollback.message().endsWith(QStringLiteral("nothing needed undoing.")), qPrintable(at));
     }
 }
 
@@ -266,6 +271,36 @@ void tst_FileTransaction::noChangeWhileAnotherIsUnfinished()
     QVERIFY(!done);
     QVERIFY2(done.error().contains(QStringLiteral("unfinished")), qPrintable(done.error()));
     QVERIFY(folderState(app.path()) == unfinished);
+}
+
+void tst_FileTransaction::liveWritersJournalIsLeftToIt()
+{
+    TestAppDir app;
+    prepareFleet(app);
+    const QMap<QString, QByteArray> before = folderState(app.path());
+    QVERIFY(runChange(app.path(), 3).killed);
+    const QMap<QString, QByteArray> unfinished = folderState(app.path());
+    {
+        // A writer that is alive: the journal is taken for its own.
+        const Result<WriterLock> writer = WriterLock::take(app.path(), 0s);
+        QVERIFY(writer.ok());
+
+        const Rollback skipped = FileTransaction::recoverAtStart(app.path(), 100ms);
+
+        QVERIFY(skipped.found);
+        const QString message = skipped.message();
+        QVERIFY2(message.contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+                 qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("skipped")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("rolled back")), qPrintable(message));
+        QVERIFY(folderState(app.path()) == unfinished);
+    }
+
+    const Rollback rollback = FileTransaction::recoverAtStart(app.path(), 1s);
+
+    QVERIFY(rollback.found);
+    QVERIFY2(rollback.complete && rollback.busyWriter.isEmpty(), qPrintable(rollback.message()));
+    QVERIFY(folderState(app.path()) == before);
 }
 
 QTEST_GUILESS_MAIN(tst_FileTransaction)

@@ -3,6 +3,9 @@
 #include "common/ImageButton.h"
 #include "common/XmlValues.h"
 #include "context/AppContext.h"
+#include "context/WriterLock.h"
+#include "params/ParGenAssignment.h"
+#include "params/StationNameEdit.h"
 #include "shell/UTalveroneFirmWare.h"
 #include "support/FakePrompter.h"
 #include "support/FileSizeLimit.h"
@@ -153,6 +156,8 @@ private slots:
     void unreadableFileOpensWithItsOwnDefaults();
     void failingWrite_data();
     void failingWrite();
+    void anotherWriterKeepsTheFolder();
+    void fieldsKeepTheValueLimit();
     void windowIsCentredAndNeverAboveTheScreen();
     void stepTwoOpensTheDialog();
 };
@@ -834,7 +839,8 @@ void tst_UParGen::failingWrite()
         f.clickOk();
     } else {
 #ifdef Q_OS_UNIX
-        FileSizeLimit limit(64);
+        // Room for the lock file, not for the document.
+        FileSizeLimit limit(previous.size() - 1);
         QVERIFY(limit.isActive());
         systemText = QStringLiteral("File too large");
         f.clickOk();
@@ -850,6 +856,51 @@ void tst_UParGen::failingWrite()
     if (failure == QLatin1String("size")) {
         QCOMPARE(f.parGen(), previous);
         QCOMPARE(QDir(f.dir.filePath("PROJECTS/P1")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParGen.xml"});
+    }
+}
+
+void tst_UParGen::anotherWriterKeepsTheFolder()
+{
+    Fixture f;
+    const QByteArray previous = ParGenDocument::toXml(savedValues());
+    f.writeParGen(previous);
+    // Taken while the dialog is open: the dialog itself holds nothing until OK.
+    f.openActive();
+    const Result<WriterLock> held = WriterLock::take(f.dir.path(), std::chrono::milliseconds(0));
+    QVERIFY(held.ok());
+    f.edit("E_IP1")->setText("20");
+
+    f.clickOk();
+
+    QCOMPARE(f.prompter.boxes.size(), 1);
+    QCOMPARE(f.prompter.lastKind(), FakePrompter::Kind::Error);
+    QVERIFY2(f.prompter.lastText().contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+             qPrintable(f.prompter.lastText()));
+    QVERIFY(f.dialog->isVisible());
+    QCOMPARE(f.edit("E_IP1")->text(), QStringLiteral("20"));
+    QCOMPARE(f.parGen(), previous);
+    QCOMPARE(QDir(f.dir.filePath("PROJECTS/P1")).entryList(QDir::Files | QDir::Hidden), QStringList{"ParGen.xml"});
+}
+
+void tst_UParGen::fieldsKeepTheValueLimit()
+{
+    Fixture f;
+    f.openActive();
+    QApplication::clipboard()->setText(QString(ParGenAssignment::maxValueLength + 60, u'7'));
+    const QList<QLineEdit *> edits = f.dialog->findChildren<QLineEdit *>();
+    QCOMPARE(edits.size(), 17);
+    for (QLineEdit *edit : edits) {
+        if (!edit->isEnabled())
+            continue; // the fixed port
+        // The name of station stops typing sooner.
+        const int limit =
+            qobject_cast<StationNameEdit *>(edit) ? int(StationNameEdit::typedLimit) : ParGenAssignment::maxValueLength;
+        edit->setFocus();
+        edit->selectAll();
+        edit->paste();
+        QVERIFY2(edit->text().size() == limit, qPrintable(edit->objectName()));
+        QTest::keyClicks(edit, QStringLiteral("12"));
+        QVERIFY2(edit->text().size() == limit, qPrintable(edit->objectName()));
     }
 }
 

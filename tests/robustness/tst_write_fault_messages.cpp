@@ -123,8 +123,9 @@ void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason()
     Fixture f;
     const QMap<QString, QByteArray> before = f.files();
     {
-        // Every file the application writes is longer; the system refuses the rest.
-        FileSizeLimit limit(64);
+        // Every file the application writes is longer, the writer's lock file is
+        // not; the system refuses the rest.
+        FileSizeLimit limit(256);
         QVERIFY(limit.isActive());
         save(f);
     }
