@@ -100,7 +100,7 @@ Result<QList<Step>> fromJson(const QByteArray &bytes)
     for (const QJsonValue value : document.object().value(QStringLiteral("steps")).toArray()) {
         const Result<Step> step = stepFromJson(value.toObject());
         if (!step)
-            return Result<QList<Step>>::failure(step.error());
+            return Failure{step.error()};
         steps.append(*step);
     }
     return steps;
@@ -277,7 +277,7 @@ Result<void> FileTransaction::commit()
             QStringLiteral("An unfinished change lies in %1: it must be rolled back first").arg(shown(journal)));
     const Result<QList<Step>> steps = snapshot();
     if (!steps)
-        return Result<void>::failure(steps.error());
+        return Failure{steps.error()};
 
     int write = 0;
     reachWrite(write++);

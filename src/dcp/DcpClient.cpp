@@ -41,7 +41,7 @@ Result<Discovery> Client::identifyAll(int listenMs)
     const Result<void> sent =
         m_transport.send(identifyAllRequest(m_transport.ownMac(), xid, responseDelayFactorFor(listenMs)));
     if (!sent)
-        return Result<Discovery>::failure(sent.error());
+        return Failure{sent.error()};
     Discovery discovery;
     QSet<quint64> seen;
     QElapsedTimer clock;
@@ -50,7 +50,7 @@ Result<Discovery> Client::identifyAll(int listenMs)
         const Result<QByteArray> frame =
             m_transport.receive(int(std::min<qint64>(sliceMs, listenMs - clock.elapsed())));
         if (!frame)
-            return Result<Discovery>::failure(frame.error());
+            return Failure{frame.error()};
         if (frame->isEmpty())
             continue;
         const Decoded decoded = decode(*frame);
@@ -87,7 +87,7 @@ Result<void> Client::setIpSuite(const MacAddress &device, const IpSuite &suite, 
     const Result<IpSuite> checked = ipSuiteOf(ipv4Text(suite.address), ipv4Text(suite.mask),
                                               suite.gateway == 0 ? QString() : ipv4Text(suite.gateway));
     if (!checked)
-        return Result<void>::failure(checked.error());
+        return Failure{checked.error()};
     const quint32 xid = nextXid();
     return set(device, setIpRequest(device, m_transport.ownMac(), xid, suite, storage), xid,
                QStringLiteral("take the IP address %1").arg(ipv4Text(suite.address)));
@@ -104,7 +104,7 @@ Result<void> Client::set(const MacAddress &device, const QByteArray &request, qu
         const Result<QByteArray> frame =
             m_transport.receive(int(std::min<qint64>(sliceMs, m_setReplyMs - clock.elapsed())));
         if (!frame)
-            return Result<void>::failure(frame.error());
+            return Failure{frame.error()};
         const Decoded decoded = decode(*frame);
         if (decoded.xid != xid || decoded.source != device)
             continue;

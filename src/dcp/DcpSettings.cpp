@@ -87,7 +87,7 @@ Result<IpSuite> ipSuiteOf(const QString &address, const QString &mask, const QSt
     values.gatewayEnabled = !gateway.isEmpty();
     const Result<void> reviewed = reviewIpSuite(values);
     if (!reviewed)
-        return Result<IpSuite>::failure(reviewed.error());
+        return Failure{reviewed.error()};
     return IpSuite{numbers[0], numbers[1], numbers[2]};
 }
 
@@ -97,7 +97,7 @@ Result<Commission> commissionOf(const ParGenValues &values, const StringTable &s
         return Failure{strings.text(ParGenDocument::messageOf(*failed))};
     const Result<void> name = checkStationName(values.stationName);
     if (!name)
-        return Result<Commission>::failure(name.error());
+        return Failure{name.error()};
     const std::optional<quint32> address = octetsOf(values, addressOctets);
     const std::optional<quint32> mask = octetsOf(values, maskOctets);
     const std::optional<quint32> gateway = values.gatewayEnabled ? octetsOf(values, gatewayOctets) : quint32(0);
@@ -105,7 +105,7 @@ Result<Commission> commissionOf(const ParGenValues &values, const StringTable &s
         return Result<Commission>::failure(QStringLiteral("the IP suite of the configuration is not numeric"));
     const Result<void> reviewed = reviewIpSuite(values);
     if (!reviewed)
-        return Result<Commission>::failure(reviewed.error());
+        return Failure{reviewed.error()};
     return Commission{values.stationName, IpSuite{*address, *mask, *gateway}};
 }
 
@@ -117,7 +117,7 @@ Result<Commission> commissionOfFile(const QString &parGenPath, const StringTable
 {
     const Result<ParGenDocument::Loaded> loaded = ParGenDocument::load(parGenPath);
     if (!loaded)
-        return Result<Commission>::failure(loaded.error());
+        return Failure{loaded.error()};
     if (!loaded->fileExists)
         return Result<Commission>::failure(
             QStringLiteral("the configuration has no ParGen.xml yet: set its communication first"));

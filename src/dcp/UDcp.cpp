@@ -287,7 +287,7 @@ namespace {
 Result<Dcp::Device> deviceAfter(const Result<void> &done, const Dcp::Device &device)
 {
     if (!done)
-        return Result<Dcp::Device>::failure(done.error());
+        return Failure{done.error()};
     return device;
 }
 

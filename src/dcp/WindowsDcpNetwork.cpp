@@ -74,10 +74,10 @@ public:
         using Opened = Result<std::unique_ptr<Transport>>;
         const Result<QList<Interface>> candidates = interfaces();
         if (!candidates)
-            return Opened::failure(candidates.error());
+            return Failure{candidates.error()};
         const Result<Interface> chosen = chooseInterface(*candidates, interfaceName);
         if (!chosen)
-            return Opened::failure(chosen.error());
+            return Failure{chosen.error()};
         auto transport = std::make_unique<PcapTransport>(chosen->mac);
         std::string reason;
         if (!transport->capture.open(interfaceName.toLocal8Bit().toStdString(), reason))
