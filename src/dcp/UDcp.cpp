@@ -163,6 +163,14 @@ void TFDcp::fillInterfaces()
         setStatus(m_context.text(Str::NoNetworkAccess) + Dcp::chooseInterface(*found, QString()).error());
 }
 
+Dcp::Client::KeepGoing TFDcp::whileOpen()
+{
+    return [this] {
+        QCoreApplication::processEvents();
+        return !m_abandoned;
+    };
+}
+
 std::unique_ptr<Dcp::Transport> TFDcp::openTransport()
 {
     const QString name = CB_Interface->currentData().toString();
@@ -192,10 +200,7 @@ void TFDcp::Btn_RefreshClick()
     setStatus(m_context.text(Str::SearchingDevices));
     const Result<Dcp::Discovery> found = [&] {
         const BusyCursor busy;
-        Dcp::Client client(*transport, [this] {
-            QCoreApplication::processEvents();
-            return !m_abandoned;
-        });
+        Dcp::Client client(*transport, whileOpen());
         return client.identifyAll(m_listenMs);
     }();
     m_busy = false;
@@ -260,10 +265,7 @@ void TFDcp::runOnSelected(const Action &action, const QString &doneText)
     setStatus(m_context.text(Str::AskingDevice));
     const Result<Dcp::Device> outcome = [&] {
         const BusyCursor busy;
-        Dcp::Client client(*transport, [this] {
-            QCoreApplication::processEvents();
-            return !m_abandoned;
-        });
+        Dcp::Client client(*transport, whileOpen());
         return action(client, m_devices[row]);
     }();
     m_busy = false;

@@ -57,6 +57,8 @@ private:
     bool hasSelection();
     // Opens the chosen interface; shows why not and gives nothing when it cannot.
     std::unique_ptr<Dcp::Transport> openTransport();
+    // While a client waits the window keeps painting, and closing it ends the wait.
+    Dcp::Client::KeepGoing whileOpen();
     // Runs `action` on the selected device, busy meanwhile; reports its outcome
     // and shows the device as the action left it.
     void runOnSelected(const Action &action, const QString &doneText);
