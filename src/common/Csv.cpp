@@ -55,7 +55,7 @@ Result<QList<Record>> parse(const QString &text)
             afterQuote = false;
             recordOpen = true;
         } else if (afterQuote) {
-            return Result<QList<Record>>::failure(QStringLiteral("line %1: text after a closing quote").arg(line));
+            return Failure{QStringLiteral("line %1: text after a closing quote").arg(line)};
         } else if (c == u'"' && field.isEmpty()) {
             quoted = true;
             recordOpen = true;
@@ -65,7 +65,7 @@ Result<QList<Record>> parse(const QString &text)
         }
     }
     if (quoted)
-        return Result<QList<Record>>::failure(QStringLiteral("line %1: a quote is never closed").arg(record.line));
+        return Failure{QStringLiteral("line %1: a quote is never closed").arg(record.line)};
     endRecord();
     return records;
 }

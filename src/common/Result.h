@@ -47,9 +47,6 @@ public:
         : m_error(std::move(failure.text))
     { }
 
-    // The older spelling of Failure{text}.
-    static Result failure(QString text) { return Failure{std::move(text)}; }
-
     bool ok() const { return m_value.has_value(); }
     explicit operator bool() const { return ok(); }
 
@@ -98,9 +95,6 @@ public:
     { }
 
     static Result success() { return Result(); }
-    // The older spelling of Failure{text}.
-    static Result failure(QString text) { return Failure{std::move(text)}; }
-
     bool ok() const { return m_ok; }
     explicit operator bool() const { return ok(); }
     // Empty when ok().

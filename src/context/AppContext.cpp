@@ -14,8 +14,8 @@ Result<void> AppContext::createAppFolders() const
 {
     // Taken right after the failed call, before anything else can change it.
     const auto failed = [](const QString &path) {
-        return Result<void>::failure(
-            QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string()));
+        return Result<void>(Failure{
+            QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string())});
     };
     if (!QFileInfo(m_appDir).isDir() && !QDir().mkpath(m_appDir))
         return failed(m_appDir);

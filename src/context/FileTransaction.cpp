@@ -76,17 +76,17 @@ Result<Step> stepFromJson(const QJsonObject &object)
     step.folder = object.contains(QStringLiteral("folder"));
     step.path = object.value(step.folder ? QStringLiteral("folder") : QStringLiteral("file")).toString();
     if (!staysInside(step.path))
-        return Result<Step>::failure(QStringLiteral("a step names a place outside the application folder"));
+        return Failure{QStringLiteral("a step names a place outside the application folder")};
     if (step.folder)
         return step;
     const QJsonValue before = object.value(QStringLiteral("before"));
     if (before.isString())
         step.before = QByteArray::fromBase64(before.toString().toLatin1());
     else if (!before.isNull())
-        return Result<Step>::failure(QStringLiteral("a file has no previous state"));
+        return Failure{QStringLiteral("a file has no previous state")};
     step.afterHash = QByteArray::fromHex(object.value(QStringLiteral("after")).toString().toLatin1());
     if (step.afterHash.size() != hashOf({}).size())
-        return Result<Step>::failure(QStringLiteral("a file has no record of what was written"));
+        return Failure{QStringLiteral("a file has no record of what was written")};
     return step;
 }
 
@@ -95,7 +95,7 @@ Result<QList<Step>> fromJson(const QByteArray &bytes)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (document.isNull())
-        return Result<QList<Step>>::failure(error.errorString());
+        return Failure{error.errorString()};
     QList<Step> steps;
     for (const QJsonValue value : document.object().value(QStringLiteral("steps")).toArray()) {
         const Result<Step> step = stepFromJson(value.toObject());
@@ -238,8 +238,7 @@ Result<QList<Step>> FileTransaction::snapshot() const
         const QString absolute = step.path;
         step.path = appDir.relativeFilePath(absolute);
         if (!staysInside(step.path))
-            return Result<QList<Step>>::failure(
-                QStringLiteral("%1 lies outside the application folder").arg(shown(absolute)));
+            return Failure{QStringLiteral("%1 lies outside the application folder").arg(shown(absolute))};
         const QFileInfo info(absolute);
         if (step.folder) {
             if (!info.isDir())
@@ -249,8 +248,8 @@ Result<QList<Step>> FileTransaction::snapshot() const
         if (info.exists() || info.isSymLink()) {
             const Current previous = readCurrent(absolute);
             if (!previous.regular)
-                return Result<QList<Step>>::failure(
-                    QStringLiteral("Cannot replace %1: it is not a readable regular file").arg(shown(absolute)));
+                return Failure{
+                    QStringLiteral("Cannot replace %1: it is not a readable regular file").arg(shown(absolute))};
             step.before = previous.bytes;
         }
         steps.append(step);
@@ -264,8 +263,7 @@ Result<void> FileTransaction::write(const Step &step) const
     if (!step.folder)
         return writeFileAtomically(path, step.after);
     if (!QDir().mkdir(path))
-        return Result<void>::failure(
-            QStringLiteral("Cannot create the folder %1: %2").arg(shown(path), qt_error_string()));
+        return Failure{QStringLiteral("Cannot create the folder %1: %2").arg(shown(path), qt_error_string())};
     return Result<void>::success();
 }
 
@@ -273,8 +271,8 @@ Result<void> FileTransaction::commit()
 {
     const QString journal = journalPath(m_appDir);
     if (QFileInfo::exists(journal) || QFileInfo(journal).isSymLink())
-        return Result<void>::failure(
-            QStringLiteral("An unfinished change lies in %1: it must be rolled back first").arg(shown(journal)));
+        return Failure{
+            QStringLiteral("An unfinished change lies in %1: it must be rolled back first").arg(shown(journal))};
     const Result<QList<Step>> steps = snapshot();
     if (!steps)
         return Failure{steps.error()};
@@ -295,11 +293,11 @@ Result<void> FileTransaction::commit()
         QFile record(journal);
         if (record.remove())
             return Result<void>::success();
-        written = Result<void>::failure(
-            QStringLiteral("Cannot remove the journal %1: %2").arg(shown(journal), record.errorString()));
+        written = Result<void>(
+            Failure{QStringLiteral("Cannot remove the journal %1: %2").arg(shown(journal), record.errorString())});
     }
     const Rollback undone = undoAll(m_appDir, *steps);
-    return Result<void>::failure(undone.complete ? written.error() : written.error() + u'\n' + undone.message());
+    return Failure{undone.complete ? written.error() : written.error() + u'\n' + undone.message()};
 }
 
 Rollback FileTransaction::rollBackUnfinished(const WriterLock &lock)
@@ -308,11 +306,11 @@ Rollback FileTransaction::rollBackUnfinished(const WriterLock &lock)
     QFile file(journal);
     if (!file.exists() && !QFileInfo(journal).isSymLink())
         return {};
-    Result<QList<Step>> steps = Result<QList<Step>>::failure(file.errorString());
+    Result<QList<Step>> steps = Result<QList<Step>>(Failure{file.errorString()});
     if (file.open(QIODevice::ReadOnly)) {
         const Result<QByteArray> bytes = readBounded(file, maxJournalBytes);
-        steps = !bytes                        ? Result<QList<Step>>::failure(bytes.error())
-            : bytes->size() > maxJournalBytes ? Result<QList<Step>>::failure(tooLargeMessage(maxJournalBytes))
+        steps = !bytes                        ? Result<QList<Step>>(Failure{bytes.error()})
+            : bytes->size() > maxJournalBytes ? Result<QList<Step>>(Failure{tooLargeMessage(maxJournalBytes)})
                                               : fromJson(*bytes);
     }
     if (!steps)

@@ -109,21 +109,18 @@ Result<void> Client::set(const MacAddress &device, const QByteArray &request, qu
         if (decoded.xid != xid || decoded.source != device)
             continue;
         if (decoded.kind == Decoded::Kind::Malformed)
-            return Result<void>::failure(
-                QStringLiteral("the device %1 answered with a malformed frame").arg(macText(device)));
+            return Failure{QStringLiteral("the device %1 answered with a malformed frame").arg(macText(device))};
         if (decoded.kind != Decoded::Kind::Set)
             continue;
         if (!decoded.setResponse)
-            return Result<void>::failure(
-                QStringLiteral("the device %1 answered without saying whether it could %2").arg(macText(device), what));
+            return Failure{
+                QStringLiteral("the device %1 answered without saying whether it could %2").arg(macText(device), what)};
         if (decoded.setResponse->blockError != 0)
-            return Result<void>::failure(
-                QStringLiteral("the device %1 refused to %2: %3")
-                    .arg(macText(device), what, blockErrorText(decoded.setResponse->blockError)));
+            return Failure{QStringLiteral("the device %1 refused to %2: %3")
+                               .arg(macText(device), what, blockErrorText(decoded.setResponse->blockError))};
         return Result<void>::success();
     }
-    return Result<void>::failure(
-        QStringLiteral("the device %1 did not answer within %2 ms").arg(macText(device)).arg(m_setReplyMs));
+    return Failure{QStringLiteral("the device %1 did not answer within %2 ms").arg(macText(device)).arg(m_setReplyMs)};
 }
 
 Result<void> commission(Client &client, const MacAddress &device, const Commission &settings, Storage storage)

@@ -11,16 +11,14 @@ Result<Interface> chooseInterface(const QList<Interface> &candidates, const QStr
         names << candidate.name;
     }
     if (!requested.isEmpty()) {
-        return Result<Interface>::failure(
-            QStringLiteral("no interface \"%1\" that is up and not the loopback; candidates: %2")
-                .arg(requested, names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", "))));
+        return Failure{QStringLiteral("no interface \"%1\" that is up and not the loopback; candidates: %2")
+                           .arg(requested, names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1String(", ")))};
     }
     if (candidates.size() == 1)
         return candidates.first();
     if (candidates.isEmpty())
-        return Result<Interface>::failure(QStringLiteral("no network interface is up (the loopback does not count)"));
-    return Result<Interface>::failure(
-        QStringLiteral("several interfaces are up, choose one of: %1").arg(names.join(QLatin1String(", "))));
+        return Failure{QStringLiteral("no network interface is up (the loopback does not count)")};
+    return Failure{QStringLiteral("several interfaces are up, choose one of: %1").arg(names.join(QLatin1String(", ")))};
 }
 
 QString interfaceLine(const Interface &candidate)

@@ -47,7 +47,7 @@ Result<void> reviewIpSuite(const ParGenValues &values)
 {
     for (const NetworkAdvice::Warning &warning : NetworkAdvice::review(values)) {
         if (concernsIpSuite(warning))
-            return Result<void>::failure(warning.reason);
+            return Result<void>(Failure{warning.reason});
     }
     return Result<void>::success();
 }
@@ -59,7 +59,7 @@ Result<void> checkStationName(const QString &name)
     const QString problem = NetworkAdvice::stationNameProblem(name);
     if (problem.isEmpty())
         return Result<void>::success();
-    return Result<void>::failure(QStringLiteral("not a valid PROFINET name of station: %1").arg(problem));
+    return Failure{QStringLiteral("not a valid PROFINET name of station: %1").arg(problem)};
 }
 
 Result<IpSuite> ipSuiteOf(const QString &address, const QString &mask, const QString &gateway)
@@ -75,9 +75,8 @@ Result<IpSuite> ipSuiteOf(const QString &address, const QString &mask, const QSt
             break;
         const std::optional<quint32> number = numericIpv4(parts[i].text);
         if (!number)
-            return Result<IpSuite>::failure(
-                QStringLiteral("the %1 \"%2\" is not four numbers of 0 to 255 joined by \".\"")
-                    .arg(QLatin1String(parts[i].what), parts[i].text));
+            return Failure{QStringLiteral("the %1 \"%2\" is not four numbers of 0 to 255 joined by \".\"")
+                               .arg(QLatin1String(parts[i].what), parts[i].text)};
         numbers[i] = *number;
     }
     ParGenValues values;
@@ -102,7 +101,7 @@ Result<Commission> commissionOf(const ParGenValues &values, const StringTable &s
     const std::optional<quint32> mask = octetsOf(values, maskOctets);
     const std::optional<quint32> gateway = values.gatewayEnabled ? octetsOf(values, gatewayOctets) : quint32(0);
     if (!address || !mask || !gateway)
-        return Result<Commission>::failure(QStringLiteral("the IP suite of the configuration is not numeric"));
+        return Failure{QStringLiteral("the IP suite of the configuration is not numeric")};
     const Result<void> reviewed = reviewIpSuite(values);
     if (!reviewed)
         return Failure{reviewed.error()};
@@ -119,8 +118,7 @@ Result<Commission> commissionOfFile(const QString &parGenPath, const StringTable
     if (!loaded)
         return Failure{loaded.error()};
     if (!loaded->fileExists)
-        return Result<Commission>::failure(
-            QStringLiteral("the configuration has no ParGen.xml yet: set its communication first"));
+        return Failure{QStringLiteral("the configuration has no ParGen.xml yet: set its communication first")};
     return commissionOf(loaded->values, strings);
 }
 

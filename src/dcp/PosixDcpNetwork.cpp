@@ -55,7 +55,7 @@ public:
         const ssize_t sent = ::sendto(m_socket, frame.constData(), size_t(frame.size()), 0,
                                       reinterpret_cast<const sockaddr *>(&address), sizeof address);
         if (sent < 0)
-            return Result<void>::failure(QStringLiteral("cannot send: %1").arg(systemError(errno)));
+            return Failure{QStringLiteral("cannot send: %1").arg(systemError(errno))};
         return Result<void>::success();
     }
 
@@ -64,7 +64,7 @@ public:
         pollfd ready{m_socket, POLLIN, 0};
         const int count = ::poll(&ready, 1, waitMs);
         if (count < 0 && errno != EINTR)
-            return Result<QByteArray>::failure(QStringLiteral("cannot receive: %1").arg(systemError(errno)));
+            return Failure{QStringLiteral("cannot receive: %1").arg(systemError(errno))};
         if (count <= 0)
             return QByteArray();
         QByteArray buffer(maxFrameSize + 1, Qt::Uninitialized);
@@ -72,7 +72,7 @@ public:
         if (length < 0) {
             if (errno == EAGAIN || errno == EINTR)
                 return QByteArray();
-            return Result<QByteArray>::failure(QStringLiteral("cannot receive: %1").arg(systemError(errno)));
+            return Failure{QStringLiteral("cannot receive: %1").arg(systemError(errno))};
         }
         buffer.truncate(length);
         return buffer;
@@ -91,8 +91,7 @@ public:
     {
         ifaddrs *list = nullptr;
         if (::getifaddrs(&list) != 0)
-            return Result<QList<Interface>>::failure(
-                QStringLiteral("cannot list the network interfaces: %1").arg(systemError(errno)));
+            return Failure{QStringLiteral("cannot list the network interfaces: %1").arg(systemError(errno))};
         QList<Interface> found;
         for (const ifaddrs *entry = list; entry; entry = entry->ifa_next) {
             if (!entry->ifa_addr || !(entry->ifa_flags & IFF_UP) || (entry->ifa_flags & IFF_LOOPBACK))
@@ -118,15 +117,15 @@ public:
         using Opened = Result<std::unique_ptr<Transport>>;
         const QByteArray name = interfaceName.toLocal8Bit();
         if (name.isEmpty() || name.size() >= IFNAMSIZ)
-            return Opened::failure(QStringLiteral("no interface \"%1\"").arg(interfaceName));
+            return Failure{QStringLiteral("no interface \"%1\"").arg(interfaceName)};
         const int ifindex = int(::if_nametoindex(name.constData()));
         if (ifindex == 0)
-            return Opened::failure(QStringLiteral("no interface \"%1\"").arg(interfaceName));
+            return Failure{QStringLiteral("no interface \"%1\"").arg(interfaceName)};
         const int fd = ::socket(AF_PACKET, SOCK_RAW | SOCK_CLOEXEC, htons(etherType));
         if (fd < 0) {
             if (errno == EPERM || errno == EACCES)
-                return Opened::failure(capabilityMessage());
-            return Opened::failure(QStringLiteral("cannot open a raw socket: %1").arg(systemError(errno)));
+                return Failure{capabilityMessage()};
+            return Failure{QStringLiteral("cannot open a raw socket: %1").arg(systemError(errno))};
         }
         // Room for the answers of a few hundred devices arriving together.
         const int bufferSize = 1 << 20;
@@ -142,7 +141,7 @@ public:
             || ::bind(fd, reinterpret_cast<const sockaddr *>(&bound), sizeof bound) != 0) {
             const int error = errno;
             ::close(fd);
-            return Opened::failure(QStringLiteral("cannot use \"%1\": %2").arg(interfaceName, systemError(error)));
+            return Failure{QStringLiteral("cannot use \"%1\": %2").arg(interfaceName, systemError(error))};
         }
         std::memcpy(mac.data(), request.ifr_hwaddr.sa_data, mac.size());
         return Opened(std::make_unique<PacketSocket>(fd, ifindex, mac));

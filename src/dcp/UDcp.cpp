@@ -175,8 +175,8 @@ std::unique_ptr<Dcp::Transport> TFDcp::openTransport()
 {
     const QString name = CB_Interface->currentData().toString();
     Result<std::unique_ptr<Dcp::Transport>> opened = name.isEmpty()
-        ? Result<std::unique_ptr<Dcp::Transport>>::failure(
-            Dcp::chooseInterface(QList<Dcp::Interface>(), QString()).error())
+        ? Result<std::unique_ptr<Dcp::Transport>>(
+            Failure{Dcp::chooseInterface(QList<Dcp::Interface>(), QString()).error()})
         : m_network.open(name);
     if (!opened) {
         setStatus(m_context.text(Str::NoNetworkAccess) + opened.error());

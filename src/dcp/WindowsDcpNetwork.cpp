@@ -24,7 +24,7 @@ public:
     {
         std::string reason;
         if (!capture.send(reinterpret_cast<const unsigned char *>(frame.constData()), int(frame.size()), reason))
-            return Result<void>::failure(QStringLiteral("cannot send: %1").arg(textOf(reason)));
+            return Failure{QStringLiteral("cannot send: %1").arg(textOf(reason))};
         return Result<void>::success();
     }
 
@@ -38,7 +38,7 @@ public:
         do {
             const int got = capture.receive(frame, reason);
             if (got < 0)
-                return Result<QByteArray>::failure(QStringLiteral("cannot receive: %1").arg(textOf(reason)));
+                return Failure{QStringLiteral("cannot receive: %1").arg(textOf(reason))};
             if (got > 0)
                 return QByteArray(reinterpret_cast<const char *>(frame.data()), qsizetype(frame.size()));
         } while (clock.elapsed() < waitMs);
@@ -57,7 +57,7 @@ public:
         std::vector<Win32Pcap::Adapter> adapters;
         std::string reason;
         if (!Win32Pcap::listAdapters(adapters, reason))
-            return Result<QList<Interface>>::failure(textOf(reason));
+            return Failure{textOf(reason)};
         QList<Interface> found;
         for (const Win32Pcap::Adapter &adapter : adapters) {
             Interface candidate{textOf(adapter.name), textOf(adapter.description), MacAddress{}, QStringList()};
@@ -81,7 +81,7 @@ public:
         auto transport = std::make_unique<PcapTransport>(chosen->mac);
         std::string reason;
         if (!transport->capture.open(interfaceName.toLocal8Bit().toStdString(), reason))
-            return Opened::failure(QStringLiteral("cannot use \"%1\": %2").arg(interfaceName, textOf(reason)));
+            return Failure{QStringLiteral("cannot use \"%1\": %2").arg(interfaceName, textOf(reason))};
         return Opened(std::unique_ptr<Transport>(std::move(transport)));
     }
 };

@@ -86,7 +86,7 @@ Result<QByteArray> httpGet(const QUrl &url, int timeoutMs, qint64 maxBytes)
     }
     Result<QByteArray> result = ok
         ? Result<QByteArray>(body)
-        : Result<QByteArray>::failure(failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes));
+        : Result<QByteArray>(Failure{failureOf(*reply, tooLong, timedOut, timeoutMs, maxBytes)});
     delete reply;
     return result;
 }

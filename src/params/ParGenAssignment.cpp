@@ -18,7 +18,7 @@ QString choices(const QStringList &entries)
 
 Result<void> apply(ParGenValues &values, const QString &name, const QString &value)
 {
-    const auto refuse = [](const QString &reason) { return Result<void>::failure(reason); };
+    const auto refuse = [](const QString &reason) { return Result<void>(Failure{reason}); };
     const ParGenDocument::Element *element = ParGenDocument::findElement(name);
     if (!element)
         return refuse(QStringLiteral("%1 is no element of the parameter document.").arg(name));

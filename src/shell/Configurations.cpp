@@ -87,8 +87,8 @@ Result<void> repair(const QString &projectDir)
     const QString bin = projectDir + QLatin1String("/bin");
     if (QFileInfo(bin).isDir() || QDir().mkdir(bin))
         return Result<void>::success();
-    return Result<void>::failure(
-        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(bin), qt_error_string()));
+    return Failure{
+        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(bin), qt_error_string())};
 }
 
 void planFolders(FileTransaction &change, const QString &projectDir)

@@ -24,15 +24,14 @@ QString rowRefusal(const QString &source, int line, const QString &name, const Q
 Result<void> checkHeader(const QStringList &header, qsizetype nameColumn)
 {
     if (nameColumn < 0)
-        return Result<void>::failure(QStringLiteral("the header has no column \"configuration\""));
+        return Failure{QStringLiteral("the header has no column \"configuration\"")};
     for (qsizetype column = 0; column < header.size(); ++column) {
         if (column == nameColumn)
             continue;
         if (!ParGenDocument::findElement(header[column]))
-            return Result<void>::failure(
-                QStringLiteral("%1 is no element of the parameter document.").arg(header[column]));
+            return Failure{QStringLiteral("%1 is no element of the parameter document.").arg(header[column])};
         if (header.indexOf(header[column]) != column)
-            return Result<void>::failure(QStringLiteral("%1 is named twice.").arg(header[column]));
+            return Failure{QStringLiteral("%1 is named twice.").arg(header[column])};
     }
     return Result<void>::success();
 }
@@ -42,11 +41,10 @@ Result<void> checkHeader(const QStringList &header, qsizetype nameColumn)
 Result<void> planRow(const AppContext &context, Row &row, const QStringList &header, const QStringList &fields)
 {
     if (row.name.isEmpty())
-        return Result<void>::failure(
-            context.text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName)));
+        return Result<void>(
+            Failure{context.text(Configurations::refusalMessage(Configurations::CreateResult::EmptyName))});
     if (!Configurations::isUsableName(row.name))
-        return Result<void>::failure(
-            context.text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate)));
+        return Failure{context.text(Configurations::refusalMessage(Configurations::CreateResult::CannotCreate))};
     const ConfigurationPaths paths = context.configurationPaths(row.name);
     row.create = !QFileInfo(paths.folder()).isDir();
     row.values = ParGenValues::noFileDefaults();
@@ -63,7 +61,7 @@ Result<void> planRow(const AppContext &context, Row &row, const QStringList &hea
             return applied;
     }
     if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(row.values))
-        return Result<void>::failure(context.text(ParGenDocument::messageOf(*failure)));
+        return Failure{context.text(ParGenDocument::messageOf(*failure))};
     return Result<void>::success();
 }
 
@@ -71,9 +69,8 @@ Result<void> planRow(const AppContext &context, Row &row, const QStringList &hea
 
 Result<QList<Row>> plan(const AppContext &context, const QString &source, const QByteArray &bytes)
 {
-    using Refused = Result<QList<Row>>;
     const auto refuseHeader = [&](const QString &message) {
-        return Refused::failure(QStringLiteral("%1 line 1: %2").arg(source, message));
+        return Failure{QStringLiteral("%1 line 1: %2").arg(source, message)};
     };
     QStringDecoder utf8(QStringDecoder::Utf8); // leaves out a byte-order mark
     const QString text = utf8(bytes);
@@ -81,7 +78,7 @@ Result<QList<Row>> plan(const AppContext &context, const QString &source, const 
         return refuseHeader(QStringLiteral("the file is not UTF-8 text"));
     const Result<QList<Csv::Record>> records = Csv::parse(text);
     if (!records)
-        return Refused::failure(QStringLiteral("%1 %2").arg(source, records.error()));
+        return Failure{QStringLiteral("%1 %2").arg(source, records.error())};
     const QStringList header = records->isEmpty() ? QStringList() : records->constFirst().fields;
     const qsizetype nameColumn = header.indexOf(configurationColumn);
     if (const Result<void> checked = checkHeader(header, nameColumn); !checked)
@@ -95,7 +92,7 @@ Result<QList<Row>> plan(const AppContext &context, const QString &source, const 
         row.line = record.line;
         row.name = record.fields.value(nameColumn);
         const auto refuse = [&](const QString &message) {
-            return Refused::failure(rowRefusal(source, row.line, row.name, message));
+            return Failure{rowRefusal(source, row.line, row.name, message)};
         };
         if (record.fields.size() != header.size())
             return refuse(
@@ -122,7 +119,7 @@ Result<void> write(const AppContext &context, const WriterLock &lock, const QStr
         change.writeFile(paths.parGen(), ParGenDocument::toXml(row.values));
     }
     if (const Result<void> done = change.commit(); !done)
-        return Result<void>::failure(QStringLiteral("%1: %2").arg(source, done.error()));
+        return Failure{QStringLiteral("%1: %2").arg(source, done.error())};
     return Result<void>::success();
 }
 

@@ -63,7 +63,7 @@ void tst_Result::valueOrFailure()
     QFETCH(bool, failed);
     QFETCH(QString, text);
 
-    Result<QString> result = failed ? Result<QString>::failure(text) : Result<QString>(text);
+    Result<QString> result = failed ? Result<QString>(Failure{text}) : Result<QString>(text);
 
     QCOMPARE(result.ok(), !failed);
     QCOMPARE(bool(result), !failed);
@@ -109,7 +109,7 @@ void tst_Result::voidResult()
     QFETCH(bool, failed);
     QFETCH(QString, text);
 
-    const Result<void> result = failed ? Result<void>::failure(text) : Result<void>::success();
+    const Result<void> result = failed ? Result<void>(Failure{text}) : Result<void>::success();
 
     QCOMPARE(result.ok(), !failed);
     QCOMPARE(bool(result), !failed);

@@ -89,7 +89,7 @@ public:
     Result<std::unique_ptr<Dcp::Transport>> open(const QString &name) override
     {
         if (m_segment.refuseOpen)
-            return Result<std::unique_ptr<Dcp::Transport>>::failure(QStringLiteral("no permission for %1").arg(name));
+            return Result<std::unique_ptr<Dcp::Transport>>(Failure{QStringLiteral("no permission for %1").arg(name)});
         openedOn << name;
         return Result<std::unique_ptr<Dcp::Transport>>(std::make_unique<FakeTransport>(m_segment));
     }

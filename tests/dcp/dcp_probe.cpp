@@ -82,14 +82,14 @@ int main(int argc, char *argv[])
     const std::optional<Dcp::MacAddress> mac = Dcp::parseMac(args[2]);
     if (!mac)
         return fail(QStringLiteral("not a MAC address: ") + args[2]);
-    Result<void> done = Result<void>::failure(QStringLiteral("unknown command ") + command);
+    Result<void> done = Result<void>(Failure{QStringLiteral("unknown command ") + command});
     if (command == QLatin1String("signal")) {
         done = client.signal(*mac);
     } else if (command == QLatin1String("set-name") && args.size() == 5) {
         done = client.setName(*mac, args[3], storageOf(args[4]));
     } else if (command == QLatin1String("set-ip") && args.size() == 7) {
         const Result<Dcp::IpSuite> suite = Dcp::ipSuiteOf(args[3], args[4], args[5]);
-        done = suite ? client.setIpSuite(*mac, *suite, storageOf(args[6])) : Result<void>::failure(suite.error());
+        done = suite ? client.setIpSuite(*mac, *suite, storageOf(args[6])) : Result<void>(Failure{suite.error()});
     }
     return done ? 0 : fail(done.error());
 }

@@ -33,7 +33,7 @@ public:
             m_current = script.front();
             script.pop_front();
         }
-        return m_current == Answer::SendError ? Result<void>::failure(QStringLiteral("Network is unreachable"))
+        return m_current == Answer::SendError ? Result<void>(Failure{QStringLiteral("Network is unreachable")})
                                               : Result<void>::success();
     }
 
