@@ -129,9 +129,12 @@ private:
     static int saveImage(CliSession &session, const ConfigurationPaths &configuration, bool strict)
     {
         const std::optional<WriterLock> lock = session.lockForWriting();
-        if (!lock || !imageMayBeBuilt(session, configuration, strict))
+        if (!lock)
             return Cli::Failed;
-        if (const Result<void> saved = buildAndSaveBankFile(configuration.parGen(), configuration.bank()); !saved)
+        const std::optional<QByteArray> built = image(session, configuration, strict);
+        if (!built)
+            return Cli::Failed;
+        if (const Result<void> saved = Save_Bank_File(configuration.bank(), *built); !saved)
             return session.fail(saved.error()); // names the file at fault
         return Cli::Success;
     }

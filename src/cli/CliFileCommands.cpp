@@ -90,12 +90,12 @@ private:
     static int imageOf(CliSession &session, const QString &name, const QString &target, bool strict)
     {
         const std::optional<ConfigurationPaths> configuration = open(session, name);
-        if (!configuration || !imageMayBeBuilt(session, *configuration, strict))
+        if (!configuration)
+            return Cli::Failed;
+        const std::optional<QByteArray> image = ConfigurationCommand::image(session, *configuration, strict);
+        if (!image)
             return Cli::Failed;
         const QString path = target.isEmpty() ? configuration->bank() : target;
-        const Result<QByteArray> image = Build_Image(configuration->parGen());
-        if (!image)
-            return session.fail(image.error()); // names ParGen.xml
         const Result<void> written = Save_Bank_File(path, *image);
         if (!written)
             return session.fail(written.error());

@@ -4,10 +4,10 @@
 #include "CliText.h"
 
 #include "context/AppContext.h"
+#include "image/BankFile.h"
 #include "shell/Configurations.h"
 
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 std::optional<ConfigurationPaths> ConfigurationCommand::open(CliSession &session, const QString &name)
 {
@@ -51,18 +51,22 @@ QStringList ConfigurationCommand::allConfigurations(CliSession &session)
     return all;
 }
 
-bool ConfigurationCommand::imageMayBeBuilt(CliSession &session, const ConfigurationPaths &paths, bool strict)
+std::optional<QByteArray> ConfigurationCommand::image(CliSession &session, const ConfigurationPaths &paths, bool strict)
 {
-    const QFileInfo document(paths.parGen());
-    if (document.exists() || document.isSymLink())
-        return true;
-    const QString missing = QStringLiteral("%1: no parameter document; ").arg(CliSession::shown(paths.parGen()));
-    if (strict) {
-        session.fail(missing + QStringLiteral("--strict writes no image."));
-        return false;
+    Result<BuiltImage> built = buildImage(paths.parGen());
+    if (!built) {
+        session.fail(built.error()); // names ParGen.xml
+        return std::nullopt;
     }
-    session.warn(missing + QStringLiteral("the image takes the default values."));
-    return true;
+    if (!built->parGenExists) {
+        const QString missing = QStringLiteral("%1: no parameter document; ").arg(CliSession::shown(paths.parGen()));
+        if (strict) {
+            session.fail(missing + QStringLiteral("--strict writes no image."));
+            return std::nullopt;
+        }
+        session.warn(missing + QStringLiteral("the image takes the default values."));
+    }
+    return std::move(built->image);
 }
 
 std::optional<QStringList> ConfigurationCommand::targets(CliSession &session, const QCommandLineParser &parser)

@@ -5,6 +5,7 @@
 #include "context/ConfigurationPaths.h"
 #include "params/ParGenDocument.h"
 
+#include <QByteArray>
 #include <functional>
 #include <optional>
 
@@ -27,9 +28,9 @@ protected:
     static QStringList listedConfigurations(CliSession &session);
     // The same, sorted by name.
     static QStringList allConfigurations(CliSession &session);
-    // True when the configuration has its parameter document, or when its
-    // image may take the defaults instead (not `strict`), which is said.
-    static bool imageMayBeBuilt(CliSession &session, const ConfigurationPaths &paths, bool strict);
+    // The configuration's image; without its parameter document the image takes
+    // the defaults, which is said, or is refused under `strict`.
+    static std::optional<QByteArray> image(CliSession &session, const ConfigurationPaths &paths, bool strict);
     // The operands, or every configuration with --all; a usage error when
     // neither or both are given.
     static std::optional<QStringList> targets(CliSession &session, const QCommandLineParser &parser);
