@@ -3,6 +3,7 @@
 #include "CliText.h"
 
 #include "common/ApplicationFolder.h"
+#include "common/AtomicFile.h"
 #include "common/BoundedRead.h"
 #include "context/AppContext.h"
 #include "context/FileTransaction.h"
@@ -59,10 +60,10 @@ bool CliSession::openApplicationFolder(Cli::FolderUse use)
 bool CliSession::makeApplicationFolder()
 {
     // Only the folder, where the lock file lies; the rest comes with the lock.
-    if (QDir().mkpath(m_context->appDir()))
-        return true;
-    fail(QStringLiteral("Cannot create the folder %1: %2").arg(shown(m_context->appDir()), qt_error_string()));
-    return false;
+    const Result<void> made = makeFolder(m_context->appDir());
+    if (!made)
+        fail(CliText::escapeControls(made.error()));
+    return made.ok();
 }
 
 void CliSession::rollBackUnfinishedChange()

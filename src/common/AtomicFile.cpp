@@ -69,3 +69,12 @@ Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
         return Failure{QStringLiteral("Cannot write file %1. %2").arg(shownPath, file.errorString())};
     return Result<void>::success();
 }
+
+Result<void> makeFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir() || QDir().mkpath(path))
+        return Result<void>::success();
+    // Taken right after the failed call, before anything else can change it.
+    return Failure{
+        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string())};
+}

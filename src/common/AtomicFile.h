@@ -11,3 +11,7 @@
 // socket or a device at `path` is refused, and so is a symbolic link unless it
 // leads to a file in the same folder (which is then replaced).
 Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Makes the folder at `path` and any missing parents; nothing when it is there.
+// A failure names the folder and carries the system's error text.
+Result<void> makeFolder(const QString &path);

@@ -1,5 +1,7 @@
 #include "AppContext.h"
 
+#include "common/AtomicFile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -12,16 +14,9 @@ AppContext::AppContext(const QString &appDir)
 
 Result<void> AppContext::createAppFolders() const
 {
-    // Taken right after the failed call, before anything else can change it.
-    const auto failed = [](const QString &path) {
-        return Result<void>(Failure{
-            QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string())});
-    };
-    if (!QFileInfo(m_appDir).isDir() && !QDir().mkpath(m_appDir))
-        return failed(m_appDir);
-    for (const QString &path : {masterDir(), projectsDir(), languageDir()}) {
-        if (!QFileInfo(path).isDir() && !QDir().mkdir(path))
-            return failed(path);
+    for (const QString &path : {m_appDir, masterDir(), projectsDir(), languageDir()}) {
+        if (Result<void> made = makeFolder(path); !made)
+            return made;
     }
     return Result<void>::success();
 }

@@ -1,5 +1,6 @@
 #include "Configurations.h"
 
+#include "common/AtomicFile.h"
 #include "common/FolderListing.h"
 #include "common/XmlValues.h"
 #include "context/FileTransaction.h"
@@ -82,14 +83,7 @@ Creation create(const QString &projectsDir, const QString &name)
     return {CreateResult::Created, {}};
 }
 
-Result<void> repair(const QString &projectDir)
-{
-    const QString bin = projectDir + QLatin1String("/bin");
-    if (QFileInfo(bin).isDir() || QDir().mkdir(bin))
-        return Result<void>::success();
-    return Failure{
-        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(bin), qt_error_string())};
-}
+Result<void> repair(const QString &projectDir) { return makeFolder(projectDir + QLatin1String("/bin")); }
 
 void planFolders(FileTransaction &change, const QString &projectDir)
 {
