@@ -52,6 +52,8 @@ void tst_AppFolder::startsOnTheChosenFolder()
     QFETCH(QStringList, arguments);
     QFETCH(bool, environment);
     QFETCH(QString, expected);
+    if (!portable && !ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, QStringLiteral(TALVERO_GUI), portable);
     const QByteArray german = "\xEF\xBB\xBFSTR12 = Hilfe\r\n";
