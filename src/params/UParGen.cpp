@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -229,6 +230,7 @@ QComboBox *TFParGen::addList(QWidget *parent, const QString &name, int left, int
     list->setGeometry(left, top, 192, listHeight);
     list->addItems(entries);
     m_bindings.push_back({field, list});
+    list->installEventFilter(this);
     connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
     return list;
 }
@@ -448,7 +450,15 @@ void TFParGen::keyPressEvent(QKeyEvent *event)
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched)
+        && !static_cast<QWidget *>(watched)->hasFocus()) {
+        // The wheel scrolls the groups past a list; it changes only the list
+        // that shows the focus.
+        QCoreApplication::sendEvent(m_groupsArea->verticalScrollBar(), event);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")
+        && !qobject_cast<QComboBox *>(watched))
         return KeyPress(static_cast<QWidget *>(watched));
     return DialogFrame::eventFilter(watched, event);
 }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -151,6 +152,7 @@ private slots:
     void cancel_data();
     void cancel();
     void keysNeverCloseNorSave();
+    void wheelChangesOnlyTheFocusedList();
     void malformedFileAtFirstOpening();
     void unreadableFileOpensWithItsOwnDefaults_data();
     void unreadableFileOpensWithItsOwnDefaults();
@@ -763,6 +765,29 @@ void tst_UParGen::keysNeverCloseNorSave()
     QVERIFY(f.dialog->isVisible());
     QVERIFY(f.prompter.boxes.isEmpty());
     QVERIFY(!f.dir.exists(parGenFile));
+}
+
+void tst_UParGen::wheelChangesOnlyTheFocusedList()
+{
+    Fixture f;
+    f.openActive();
+    auto *baud = f.child<QComboBox>("CB_Baud_Modbus_Slave");
+    const int before = baud->currentIndex();
+    auto turnWheel = [&] {
+        const QPointF at(baud->width() / 2.0, baud->height() / 2.0);
+        QWheelEvent wheel(at, baud->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(baud, &wheel);
+    };
+    // Passing over it on the way down the groups.
+    turnWheel();
+    QCOMPARE(baud->currentIndex(), before);
+    QVERIFY(!f.dialog->isChanged());
+
+    baud->setFocus(Qt::TabFocusReason);
+    turnWheel();
+    QCOMPARE(baud->currentIndex(), before + 1);
+    QVERIFY(f.dialog->isChanged());
 }
 
 void tst_UParGen::malformedFileAtFirstOpening()
