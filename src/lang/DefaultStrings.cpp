@@ -153,6 +153,8 @@ const Entry entries[] = {
     {2131, u"Find Devices"},
     {2132, u"The LED of the device flashes."},
     {2133, u"Asking the device…"},
+    {2180, u"Pinging %1…"},
+    {2181, u"Waiting for the updater… %1"},
 };
 
 } // namespace

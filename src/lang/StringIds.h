@@ -167,5 +167,8 @@ constexpr int CommissionQuestion = 2130;
 constexpr int FindDevicesButton = 2131;
 constexpr int LedFlashed = 2132;
 constexpr int AskingDevice = 2133;
+// Feedback during the waits of Update Device; "%1" takes the address or the time.
+constexpr int PingingAddress = 2180;
+constexpr int WaitingForUpdater = 2181;
 
 } // namespace Str

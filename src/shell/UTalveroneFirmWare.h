@@ -98,6 +98,8 @@ private:
     DialogFrame *softOptions();
     TFDcp *dcp(); // none without a network
     QString findAddress();
+    // Runs a dialog from this window and gives the keyboard back to this window afterwards.
+    int runDialog(QDialog *dialog);
     void showOptions();
     void startOrStopUpdateTimer();
     void setConfigurationLines();
