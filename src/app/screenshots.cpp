@@ -318,6 +318,7 @@ void saveMessageBoxes(Shooter &shooter, QWidget *owner, const AppContext &c)
     const QString file = QDir::toNativeSeparators(QStringLiteral("/home/engineer/Talvero/PROJECTS/Plant A/ParGen.xml"));
     const QString lock = QDir::toNativeSeparators(QStringLiteral("/home/engineer/Talvero/Talvero.lock"));
     const QString reason = QStringLiteral("Permission denied");
+    const QString mac = QStringLiteral("02:1b:1e:40:02:11");
     const QString holder = t(Str::LockHolder).arg(QStringLiteral("talvero-cli")).arg(4711).arg(t(Str::UnknownHost));
     const QList<std::tuple<int, Box, QString>> boxes{
         {Str::NameNotValid, Box::Error, t(Str::NameNotValid)},
@@ -333,8 +334,12 @@ void saveMessageBoxes(Shooter &shooter, QWidget *owner, const AppContext &c)
         {Str::UserPartSeparator, Box::Error, t(Str::UserPartSeparator)},
         {Str::SelectDeviceFirst, Box::Error, t(Str::SelectDeviceFirst)},
         {Str::CommissionQuestion, Box::Question, t(Str::CommissionQuestion) + QStringLiteral("Plant A?")},
-        {Str::NoNetworkAccess, Box::Error, t(Str::NoNetworkAccess) + reason},
-        {Str::DeviceNotSetUp, Box::Error, t(Str::DeviceNotSetUp) + reason},
+        {Str::NoNetworkAccess, Box::Error,
+         t(Str::NoNetworkAccess) + t(Str::NeedsCapNetRaw).arg(QStringLiteral("/usr/bin/talvero"))},
+        {Str::DeviceNotSetUp, Box::Error,
+         t(Str::DeviceNotSetUp)
+             + t(Str::DeviceRefused).arg(mac, t(Str::ToTakeName).arg(QStringLiteral("gw-line1")), reason)},
+        {Str::DeviceSilent, Box::Error, t(Str::DeviceNotSetUp) + t(Str::DeviceSilent).arg(mac).arg(1000)},
         {Str::ProgramNotStarted, Box::StandardError,
          t(Str::ProgramNotStarted).arg(QStringLiteral("TCP_40215_Update.exe")) + u' ' + t(Str::WineMissing)},
         {Str::CannotCreateFileBecause, Box::StandardError,

@@ -182,6 +182,19 @@ const Entry entries[] = {
     {2166, u"another program"},
     {2167, u"a program"},
     {2168, u"an unknown host"},
+    {2169,
+     u"sending raw Ethernet frames needs the capability CAP_NET_RAW: run the program as root, or grant it once "
+     u"with: sudo setcap cap_net_raw+ep %1"},
+    {2170, u"no network interface is up (the loopback does not count)"},
+    {2171, u"the configuration has no ParGen.xml yet: set its communication first"},
+    {2172, u"flash its LED"},
+    {2173, u"take the name of station \"%1\""},
+    {2174, u"take the IP address %1"},
+    {2175, u"the device %1 answered with a malformed frame"},
+    {2176, u"the device %1 answered without saying whether it could %2"},
+    {2177, u"the device %1 refused to %2: %3"},
+    {2178, u"the device %1 did not answer within %2 ms"},
+    {2179, u"several interfaces are up, choose one of: %1"},
 };
 
 } // namespace

@@ -198,5 +198,16 @@ constexpr int LockHolder = 2165; // "%1 (process %2 on %3)"
 constexpr int AnotherProgram = 2166;
 constexpr int SomeProgram = 2167;
 constexpr int UnknownHost = 2168;
+constexpr int NeedsCapNetRaw = 2169;
+constexpr int NoInterfaceUp = 2170;
+constexpr int NoParGenYet = 2171;
+constexpr int ToFlashLed = 2172; // "flash its LED", the %2 of 2176 and 2177
+constexpr int ToTakeName = 2173; // "take the name of station \"%1\""
+constexpr int ToTakeIp = 2174;   // "take the IP address %1"
+constexpr int MalformedAnswer = 2175;
+constexpr int AnsweredWithoutSaying = 2176;
+constexpr int DeviceRefused = 2177;
+constexpr int DeviceSilent = 2178;
+constexpr int SeveralInterfacesUp = 2179;
 
 } // namespace Str
