@@ -66,12 +66,14 @@ void Translations::followTable()
     m_qtLanguage.clear();
     if (!isLanguageCode(code))
         return;
-    // Qt's messages live in qtbase.
+    // Qt's messages live in qtbase; a deployment may have merged them into qt_<code>.
     for (const QString &folder : m_qtFolders) {
-        if (m_qtTranslator.load(QLatin1String("qtbase_") + code, folder)) {
-            QCoreApplication::installTranslator(&m_qtTranslator);
-            m_qtLanguage = code;
-            return;
+        for (const QLatin1String catalogue : {QLatin1String("qtbase_"), QLatin1String("qt_")}) {
+            if (m_qtTranslator.load(catalogue + code, folder)) {
+                QCoreApplication::installTranslator(&m_qtTranslator);
+                m_qtLanguage = code;
+                return;
+            }
         }
     }
 }

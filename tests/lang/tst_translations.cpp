@@ -25,6 +25,7 @@ class tst_Translations : public TestCase
 private slots:
     void boxesFollowALanguageChange_data();
     void boxesFollowALanguageChange();
+    void qtTranslationBesideTheProgram();
     void messagesBelowTheTable_data();
     void messagesBelowTheTable();
     void fileWithoutTheNewEntriesGivesEnglish();
@@ -104,6 +105,27 @@ void tst_Translations::boxesFollowALanguageChange()
     translations.followTable();
     QCOMPARE(translations.qtLanguage(), QStringLiteral("en"));
     QCOMPARE(questionBoxTexts(), english);
+}
+
+// Where Qt's own folder has no translation, the folder beside the program
+// gives it, also as one merged qt_<code>.qm as a Windows deployment makes it.
+void tst_Translations::qtTranslationBesideTheProgram()
+{
+    const TestAppDir qtFolder;
+    const TestAppDir programFolder;
+    const QString german = Translations::qtTranslationFolders().constFirst() + QStringLiteral("/qtbase_de.qm");
+    QVERIFY(QFile::copy(german, programFolder.filePath(QStringLiteral("qt_de.qm"))));
+
+    StringTable table;
+    loadLanguage(table, QStringLiteral("Deutsch"));
+    Translations translations(table, {qtFolder.path(), programFolder.path()});
+    QCOMPARE(translations.qtLanguage(), QStringLiteral("de"));
+    QCOMPARE(questionBoxTexts(), (QStringList{"Bestätigen", "Ja", "Nein"}));
+
+    loadLanguage(table, QStringLiteral("Italiano"));
+    translations.followTable();
+    QCOMPARE(translations.qtLanguage(), QString());
+    QCOMPARE(questionBoxTexts(), (QStringList{"Conferma", "Yes", "No"}));
 }
 
 void tst_Translations::messagesBelowTheTable_data()
