@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/FolderListing.h"
+#include "common/ShownText.h"
 #include "common/XmlValues.h"
 #include "context/FileTransaction.h"
 #include "lang/ULanguage.h"
@@ -26,7 +27,7 @@ bool isShowableName(const QString &name) { return isXmlText(name) && !hasControl
 
 } // namespace
 
-QString notValidMessage() { return QStringLiteral("Error! Project not Valid"); }
+QString notValidMessage() { return shownText("Error! Project not Valid"); }
 
 bool isUsableName(const QString &name)
 {

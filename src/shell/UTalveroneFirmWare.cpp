@@ -16,6 +16,7 @@
 #include "gsdml/UProfinetFileName.h"
 #include "image/BankFile.h"
 #include "lang/StringIds.h"
+#include "lang/Translations.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 #include "options/WebEndpoints.h"
@@ -93,6 +94,7 @@ void TFTalveroneFirmWare::FormCreate()
     DialogLook::setLabelText(L_SW_Desc, Identity::description);
 
     Load_Language(m_context.strings(), m_context.settings().language, m_context.languageDir());
+    m_translations = std::make_unique<Translations>(m_context.strings());
     m_context.restoreConfiguration();
     Set_Lang();
 }
@@ -311,6 +313,7 @@ void TFTalveroneFirmWare::setConfigurationLines()
 
 void TFTalveroneFirmWare::Change_Language()
 {
+    m_translations->followTable();
     Set_Lang();
     // A dialog not made yet takes the texts of the table when it is made.
     for (DialogFrame *dialog : std::initializer_list<DialogFrame *>{m_profinetFileName, m_bootTcp, m_newProject,
