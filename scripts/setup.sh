@@ -4,7 +4,8 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Debian packages the build and the tests need.
-PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core)
+# qt6-translations-l10n: Qt's own texts in the shipped languages.
+PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
 # What the Windows side needs on this machine: the cross compiler (POSIX threads
 # variant), Wine, the tools that fetch and pack Qt's sources, Qt's translations,
 # and NSIS and unzip for the packages.

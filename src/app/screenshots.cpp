@@ -27,6 +27,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -158,7 +160,7 @@ QString misfit(const QWidget *control)
     return QString();
 }
 
-QString shownText(const QWidget *control)
+QString textOf(const QWidget *control)
 {
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return button->text();
@@ -167,6 +169,36 @@ QString shownText(const QWidget *control)
     if (const auto *box = qobject_cast<const QGroupBox *>(control))
         return box->title();
     return QString();
+}
+
+// The title bar a desktop draws above a window: the caption must fit between
+// the icon on the left and the buttons on the right.
+constexpr int titleBarHeight = 24;
+constexpr int titleBarButtons = 110;
+
+QString captionMisfit(const QWidget *window)
+{
+    if (QFontMetrics(QApplication::font()).horizontalAdvance(window->windowTitle()) > window->width() - titleBarButtons)
+        return QStringLiteral("caption wider than its title bar");
+    return QString();
+}
+
+// The window as a desktop shows it, its caption in a title bar above it.
+QImage withTitleBar(QWidget *window)
+{
+    const QPixmap content = window->grab();
+    const qreal ratio = content.devicePixelRatio();
+    QImage image(content.width(), content.height() + qRound(titleBarHeight * ratio), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    image.fill(QColor(228, 228, 228));
+    QPainter painter(&image);
+    painter.setFont(QApplication::font());
+    painter.drawText(QRect(8, 0, window->width() - titleBarButtons, titleBarHeight), Qt::AlignLeft | Qt::AlignVCenter,
+                     window->windowTitle());
+    painter.drawText(QRect(0, 0, window->width() - 12, titleBarHeight), Qt::AlignRight | Qt::AlignVCenter,
+                     QStringLiteral("✕"));
+    painter.drawPixmap(0, titleBarHeight, content);
+    return image;
 }
 
 class Shooter
@@ -185,15 +217,19 @@ public:
         if (!state.isEmpty())
             name += u'-' + state;
         const QString path = m_outDir.filePath(name + QStringLiteral(".png"));
-        const bool saved = window->grab().save(path);
+        const bool saved = withTitleBar(window).save(path);
         QTextStream(stdout) << (saved ? "wrote " : "FAILED ") << QDir::toNativeSeparators(path) << '\n';
         m_ok = m_ok && saved;
         for (const QWidget *control : window->findChildren<QWidget *>()) {
             const QString problem = control->isVisible() ? misfit(control) : QString();
             if (problem.isEmpty())
                 continue;
-            QTextStream(stderr) << name << ": " << control->objectName() << " \"" << shownText(control)
+            QTextStream(stderr) << name << ": " << control->objectName() << " \"" << textOf(control)
                                 << "\": " << problem << '\n';
+            m_ok = false;
+        }
+        if (const QString problem = captionMisfit(window); !problem.isEmpty()) {
+            QTextStream(stderr) << name << ": caption \"" << window->windowTitle() << "\": " << problem << '\n';
             m_ok = false;
         }
     }
@@ -273,11 +309,77 @@ void saveKeyboardViews(Shooter &shooter, TFTalveroneFirmWare &mainWindow)
     }
 }
 
+// Every message box the windows show, its text composed from the table as the
+// code composes it; a path and a system reason stand in for the run-time parts.
+void saveMessageBoxes(Shooter &shooter, QWidget *owner, const AppContext &c)
+{
+    using Box = QtPrompter::Box;
+    const auto t = [&c](int index) { return c.text(index); };
+    const QString file = QDir::toNativeSeparators(QStringLiteral("/home/engineer/Talvero/PROJECTS/Plant A/ParGen.xml"));
+    const QString lock = QDir::toNativeSeparators(QStringLiteral("/home/engineer/Talvero/Talvero.lock"));
+    const QString reason = QStringLiteral("Permission denied");
+    const QString mac = QStringLiteral("02:1b:1e:40:02:11");
+    const QString holder = t(Str::LockHolder).arg(QStringLiteral("talvero-cli")).arg(4711).arg(t(Str::UnknownHost));
+    const QList<std::tuple<int, Box, QString>> boxes{
+        {Str::NameNotValid, Box::Error, t(Str::NameNotValid)},
+        {Str::NameAlreadyExists, Box::Error, t(Str::NameAlreadyExists)},
+        {Str::NameEmpty, Box::Error, t(Str::NameEmpty)},
+        {Str::ProjectNotValid, Box::Error, t(Str::ProjectNotValid)},
+        {Str::ChangeLanguageFrom, Box::Question,
+         t(Str::ChangeLanguageFrom) + QStringLiteral("English") + t(Str::ChangeLanguageTo) + QStringLiteral("Deutsch")
+             + t(Str::ChangeLanguageEnd)},
+        {Str::DeviceNotInNetwork, Box::Error, t(Str::DeviceNotInNetwork)},
+        {Str::ExitWithoutSaving, Box::Question, t(Str::ExitWithoutSaving)},
+        {Str::OverwriteFile, Box::Question, t(Str::OverwriteFile)},
+        {Str::UserPartSeparator, Box::Error, t(Str::UserPartSeparator)},
+        {Str::SelectDeviceFirst, Box::Error, t(Str::SelectDeviceFirst)},
+        {Str::CommissionQuestion, Box::Question, t(Str::CommissionQuestion) + QStringLiteral("Plant A?")},
+        {Str::NoNetworkAccess, Box::Error,
+         t(Str::NoNetworkAccess) + t(Str::NeedsCapNetRaw).arg(QStringLiteral("/usr/bin/talvero"))},
+        {Str::DeviceNotSetUp, Box::Error,
+         t(Str::DeviceNotSetUp)
+             + t(Str::DeviceRefused).arg(mac, t(Str::ToTakeName).arg(QStringLiteral("gw-line1")), reason)},
+        {Str::DeviceSilent, Box::Error, t(Str::DeviceNotSetUp) + t(Str::DeviceSilent).arg(mac).arg(1000)},
+        {Str::ProgramNotStarted, Box::StandardError,
+         t(Str::ProgramNotStarted).arg(QStringLiteral("TCP_40215_Update.exe")) + u' ' + t(Str::WineMissing)},
+        {Str::CannotCreateFileBecause, Box::StandardError,
+         t(Str::CannotCreateFileBecause).arg(file, t(Str::ItIsALinkOutside))},
+        {Str::CannotCreateFile, Box::StandardError, t(Str::CannotCreateFile).arg(file, reason)},
+        {Str::CannotWriteFile, Box::StandardError, t(Str::CannotWriteFile).arg(file, reason)},
+        {Str::CannotCreateFolder, Box::StandardError, t(Str::CannotCreateFolder).arg(file, reason)},
+        {Str::TextNotXml, Box::StandardError, t(Str::TextNotXml).arg(file)},
+        {Str::XmlErrorAt, Box::StandardError,
+         file + QStringLiteral(": ") + t(Str::XmlErrorAt).arg(3).arg(14).arg(t(Str::NestedTooDeep).arg(64))},
+        {Str::WrongRootElement, Box::StandardError,
+         file + QStringLiteral(": ")
+             + t(Str::WrongRootElement).arg(QStringLiteral("Conf_Settings"), QStringLiteral("Par_Gen"))},
+        {Str::FileTooLarge, Box::StandardError, file + QStringLiteral(": ") + t(Str::FileTooLarge).arg(1048576)},
+        {Str::FolderInUse, Box::Error, t(Str::FolderInUse).arg(holder, lock)},
+        {Str::LockPermissionDenied, Box::Error, t(Str::LockPermissionDenied).arg(lock)},
+        {Str::LockNotARegularFile, Box::Error, t(Str::LockNotARegularFile).arg(lock)},
+    };
+    for (const auto &[index, kind, text] : boxes) {
+        const std::unique_ptr<QMessageBox> box = QtPrompter::createBox(kind, owner, text);
+        box->setObjectName(QStringLiteral("box"));
+        shooter.save(box.get(), QString::number(index));
+    }
+    // The refusals of Set Communication's checks, each in its own box.
+    for (int index : {Str::IpAddress1Range, Str::IpAddress2Range, Str::IpAddress3Range, Str::IpAddress4Range,
+                      Str::SubnetMask1Range, Str::SubnetMask2Range, Str::SubnetMask3Range, Str::SubnetMask4Range,
+                      Str::Gateway1Range, Str::Gateway2Range, Str::Gateway3Range, Str::Gateway4Range, Str::BytesInRange,
+                      Str::BytesOutRange, Str::SlaveIdRange, Str::TwoStopBitsNeedNoParity}) {
+        const std::unique_ptr<QMessageBox> box = QtPrompter::createBox(Box::Error, owner, t(index));
+        box->setObjectName(QStringLiteral("box"));
+        shooter.save(box.get(), QString::number(index));
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvero")); // the caption of the standard error box
     QStringList arguments = QApplication::arguments().mid(1);
     QString language = QStringLiteral("English");
     if (arguments.size() == 3 && arguments[0] == QLatin1String("--language")) {
@@ -318,6 +420,7 @@ int main(int argc, char *argv[])
         dialog->hide();
     }
     saveKeyboardViews(shooter, mainWindow);
+    saveMessageBoxes(shooter, &mainWindow, first);
     mainWindow.hide();
 
     // A later start: a configuration open and a newer version announced.

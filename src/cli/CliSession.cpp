@@ -7,6 +7,7 @@
 #include "common/BoundedRead.h"
 #include "context/AppContext.h"
 #include "context/FileTransaction.h"
+#include "lang/Translations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,7 +54,7 @@ bool CliSession::openApplicationFolder(Cli::FolderUse use)
     if (!missing && use == Cli::FolderUse::Read && !m_context->isApplicationFolder())
         warn(QStringLiteral("The folder %1 is not an application folder: it holds neither PROJECTS nor Talvero.xml.")
                  .arg(shown(m_context->appDir())));
-    m_context->readSettingsAndStrings();
+    readSettingsAndStrings();
     return true;
 }
 
@@ -64,6 +65,15 @@ bool CliSession::makeApplicationFolder()
     if (!made)
         fail(CliText::escapeControls(made.error()));
     return made.ok();
+}
+
+void CliSession::readSettingsAndStrings()
+{
+    m_context->readSettingsAndStrings();
+    if (m_translations)
+        m_translations->followTable();
+    else
+        m_translations = std::make_unique<Translations>(m_context->strings());
 }
 
 void CliSession::rollBackUnfinishedChange()
@@ -87,7 +97,7 @@ std::optional<WriterLock> CliSession::lockForWriting()
         return std::nullopt;
     }
     ApplicationFolder::addShippedLanguages(m_context->appDir(), QCoreApplication::applicationDirPath());
-    m_context->readSettingsAndStrings();
+    readSettingsAndStrings();
     return std::move(lock).value();
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppContext;
+class Translations;
 class QJsonValue;
 class QTextStream;
 
@@ -69,10 +70,14 @@ private:
     // What every command does first: a change a program left unfinished in the
     // folder is rolled back, and said.
     void rollBackUnfinishedChange();
+    // Reads Talvero.xml and its language; the messages follow it.
+    void readSettingsAndStrings();
 
     QTextStream &m_out;
     QTextStream &m_err;
     QString m_appDir;
     bool m_madeWhenMissing;
     std::unique_ptr<AppContext> m_context;
+    // The messages below the string table and Qt's, in the language of Talvero.xml.
+    std::unique_ptr<Translations> m_translations;
 };

@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "ShownText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -30,15 +32,15 @@ QString refusalOf(const QString &path)
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return QStringLiteral("it is a folder");
+        return shownText("it is a folder");
     if (info.isSymLink()) {
         // Written through, a link could place the file anywhere the user can write.
         const QString target = finalTarget(path);
         if (target.isEmpty() || !isInFolderOf(target, path))
-            return QStringLiteral("it is a symbolic link to a place outside its folder");
+            return shownText("it is a symbolic link to a place outside its folder");
     }
     if (info.exists() && !info.isFile())
-        return QStringLiteral("it is not a regular file");
+        return shownText("it is not a regular file");
     return QString();
 }
 
@@ -48,25 +50,25 @@ Result<void> writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
     const QString shownPath = QDir::toNativeSeparators(path);
     if (const QString refusal = refusalOf(path); !refusal.isEmpty())
-        return Failure{QStringLiteral("Cannot create file %1: %2").arg(shownPath, refusal)};
+        return Failure{shownText("Cannot create file %1: %2").arg(shownPath, refusal)};
 
     // Unbuffered: a buffered short write (a full disk, a size limit) would only
     // surface in commit(), which then still renames the truncated file.
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Failure{QStringLiteral("Cannot create file %1. %2").arg(shownPath, file.errorString())};
+        return Failure{shownText("Cannot create file %1. %2").arg(shownPath, file.errorString())};
     // A short write reports no reason; writing the rest gives the system's.
     for (qint64 written = 0; written < bytes.size();) {
         const qint64 count = file.write(bytes.constData() + written, bytes.size() - written);
         if (count <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            return Failure{QStringLiteral("Cannot write file %1. %2").arg(shownPath, reason)};
+            return Failure{shownText("Cannot write file %1. %2").arg(shownPath, reason)};
         }
         written += count;
     }
     if (!file.commit())
-        return Failure{QStringLiteral("Cannot write file %1. %2").arg(shownPath, file.errorString())};
+        return Failure{shownText("Cannot write file %1. %2").arg(shownPath, file.errorString())};
     return Result<void>::success();
 }
 
@@ -75,6 +77,5 @@ Result<void> makeFolder(const QString &path)
     if (QFileInfo(path).isDir() || QDir().mkpath(path))
         return Result<void>::success();
     // Taken right after the failed call, before anything else can change it.
-    return Failure{
-        QStringLiteral("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string())};
+    return Failure{shownText("Cannot create the folder %1: %2").arg(QDir::toNativeSeparators(path), qt_error_string())};
 }

@@ -1,5 +1,7 @@
 #include "BoundedRead.h"
 
+#include "ShownText.h"
+
 #include <QIODevice>
 #include <algorithm>
 
@@ -25,4 +27,4 @@ Result<QByteArray> readBounded(QIODevice &device, qint64 limit)
     return bytes;
 }
 
-QString tooLargeMessage(qint64 limit) { return QStringLiteral("The file is larger than %1 bytes.").arg(limit); }
+QString tooLargeMessage(qint64 limit) { return shownText("The file is larger than %1 bytes.").arg(limit); }

@@ -160,6 +160,10 @@ void DialogFrame::resizeEvent(QResizeEvent *event)
 void DialogFrame::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // The focus an opening gives shows its mark at once, as after a Tab: styles
+    // hide it on lists and boxes until a key moves it, and the first key would
+    // act where nobody sees.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     if (m_centredOnScreen)
         DialogLook::centreOnScreen(this);
 }

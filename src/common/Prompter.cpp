@@ -1,5 +1,7 @@
 #include "Prompter.h"
 
+#include "ShownText.h"
+
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
@@ -7,34 +9,51 @@
 
 namespace {
 
-// The texts of boxes come from the string table and may hold names: they are
-// shown as plain text, never read as markup.
-int showBox(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-            QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+struct BoxLook
 {
-    QMessageBox box(icon, title, text, buttons, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(defaultButton);
-    return box.exec();
+    QMessageBox::Icon icon;
+    QString title;
+    QMessageBox::StandardButtons buttons;
+    QMessageBox::StandardButton defaultButton;
+};
+
+BoxLook lookOf(QtPrompter::Box box)
+{
+    switch (box) {
+    case QtPrompter::Box::Question:
+        return {QMessageBox::Question, shownText("Confirm"), QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    case QtPrompter::Box::StandardError:
+        // The application's own box: its name, the same in every language.
+        return {QMessageBox::Critical, QApplication::applicationName(), QMessageBox::Ok, QMessageBox::Ok};
+    case QtPrompter::Box::Error:
+        break;
+    }
+    return {QMessageBox::Critical, shownText("Error"), QMessageBox::Ok, QMessageBox::Ok};
 }
 
 } // namespace
 
-void QtPrompter::error(QWidget *parent, const QString &text)
+std::unique_ptr<QMessageBox> QtPrompter::createBox(Box box, QWidget *parent, const QString &text)
 {
-    showBox(parent, QMessageBox::Critical, QStringLiteral("Error"), text, QMessageBox::Ok, QMessageBox::Ok);
+    const BoxLook look = lookOf(box);
+    auto shown = std::make_unique<QMessageBox>(look.icon, look.title, text, look.buttons, parent);
+    // The texts of boxes come from the string table and may hold names: they are
+    // shown as plain text, never read as markup.
+    shown->setTextFormat(Qt::PlainText);
+    shown->setDefaultButton(look.defaultButton);
+    return shown;
 }
+
+void QtPrompter::error(QWidget *parent, const QString &text) { createBox(Box::Error, parent, text)->exec(); }
 
 bool QtPrompter::question(QWidget *parent, const QString &text)
 {
-    return showBox(parent, QMessageBox::Question, QStringLiteral("Confirm"), text, QMessageBox::Yes | QMessageBox::No,
-                   QMessageBox::No)
-        == QMessageBox::Yes;
+    return createBox(Box::Question, parent, text)->exec() == QMessageBox::Yes;
 }
 
 void QtPrompter::standardError(QWidget *parent, const QString &text)
 {
-    showBox(parent, QMessageBox::Critical, QApplication::applicationName(), text, QMessageBox::Ok, QMessageBox::Ok);
+    createBox(Box::StandardError, parent, text)->exec();
 }
 
 QString QtPrompter::saveFileName(QWidget *parent, const SaveFileRequest &request)

@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <QUrl>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 
 // What the save dialog is asked for.
@@ -37,6 +39,10 @@ public:
 class QtPrompter final : public Prompter
 {
 public:
+    enum class Box { Error, Question, StandardError };
+    // The box as it is shown, before it is: the pictures of the screenshot tool show these.
+    static std::unique_ptr<QMessageBox> createBox(Box box, QWidget *parent, const QString &text);
+
     void error(QWidget *parent, const QString &text) override;
     bool question(QWidget *parent, const QString &text) override;
     void standardError(QWidget *parent, const QString &text) override;

@@ -2,6 +2,7 @@
 
 #include "AtomicFile.h"
 #include "BoundedRead.h"
+#include "ShownText.h"
 
 #include <QDir>
 #include <QFile>
@@ -86,12 +87,12 @@ Result<XmlValues> XmlValues::parse(const QByteArray &bytes, const QString &rootN
             // The stream reader does not hold a document type declaration to its
             // one place, the prolog.
             if (rootSeen || dtdSeen)
-                reader.raiseError(QStringLiteral("the document type declaration is misplaced"));
+                reader.raiseError(shownText("the document type declaration is misplaced"));
             dtdSeen = true;
             break;
         case QXmlStreamReader::StartElement: {
             if (open.size() == maxDepth) {
-                reader.raiseError(QStringLiteral("elements nested more than %1 levels deep").arg(maxDepth));
+                reader.raiseError(shownText("elements nested more than %1 levels deep").arg(maxDepth));
                 break;
             }
             Element *parent = open.empty() ? nullptr : open.back();
@@ -125,12 +126,12 @@ Result<XmlValues> XmlValues::parse(const QByteArray &bytes, const QString &rootN
         }
     }
     if (reader.hasError())
-        return Failure{QStringLiteral("XML error at line %1, column %2: %3")
+        return Failure{shownText("XML error at line %1, column %2: %3")
                            .arg(reader.lineNumber())
                            .arg(reader.columnNumber())
                            .arg(reader.errorString())};
     if (!rootName.isEmpty() && values.rootName() != rootName)
-        return Failure{QStringLiteral("the root element is %1, not %2").arg(values.rootName(), rootName)};
+        return Failure{shownText("the root element is %1, not %2").arg(values.rootName(), rootName)};
     return values;
 }
 
@@ -142,7 +143,7 @@ Result<XmlFile> XmlValues::readFile(const QString &path, const QString &rootName
     const auto fail = [&](const QString &reason) { return Failure{readFailureText(path, reason)}; };
     // Opening a FIFO would wait for a writer; a folder or a dangling link has no content.
     if (!info.isFile())
-        return fail(QStringLiteral("not a regular file"));
+        return fail(shownText("not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
@@ -212,7 +213,7 @@ Result<void> writeXmlFile(const QString &path, const QDomDocument &document, int
 {
     // Written, such text would make the whole file unreadable, or come back changed.
     if (!isWritable(document))
-        return Failure{QStringLiteral("Cannot write file %1. The text holds a character that XML cannot hold.")
+        return Failure{shownText("Cannot write file %1. The text holds a character that XML cannot hold.")
                            .arg(QDir::toNativeSeparators(path))};
     return writeFileAtomically(path, xmlBytes(document, indent));
 }

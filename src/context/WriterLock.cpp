@@ -1,5 +1,7 @@
 #include "WriterLock.h"
 
+#include "common/ShownText.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -12,11 +14,11 @@ QString holderText(const QLockFile &file)
     QString host;
     QString program;
     if (!file.getLockInfo(&pid, &host, &program))
-        return QStringLiteral("another program");
-    return QStringLiteral("%1 (process %2 on %3)")
-        .arg(program.isEmpty() ? QStringLiteral("a program") : program)
+        return shownText("another program");
+    return shownText("%1 (process %2 on %3)")
+        .arg(program.isEmpty() ? shownText("a program") : program)
         .arg(pid)
-        .arg(host.isEmpty() ? QStringLiteral("an unknown host") : host);
+        .arg(host.isEmpty() ? shownText("an unknown host") : host);
 }
 
 QString refusal(const QLockFile &file, const QString &path, const QString &holder)
@@ -24,16 +26,16 @@ QString refusal(const QLockFile &file, const QString &path, const QString &holde
     const QString shown = QDir::toNativeSeparators(path);
     switch (file.error()) {
     case QLockFile::LockFailedError:
-        return QStringLiteral("The application folder is in use: %1 is writing to it (lock file %2). Try again "
-                              "when it has finished.")
+        return shownText("The application folder is in use: %1 is writing to it (lock file %2). Try again "
+                         "when it has finished.")
             .arg(holder, shown);
     case QLockFile::PermissionError:
-        return QStringLiteral("Cannot create the lock file %1: permission denied").arg(shown);
+        return shownText("Cannot create the lock file %1: permission denied").arg(shown);
     case QLockFile::NoError:
     case QLockFile::UnknownError:
         break;
     }
-    return QStringLiteral("Cannot create the lock file %1").arg(shown);
+    return shownText("Cannot create the lock file %1").arg(shown);
 }
 
 } // namespace
@@ -51,10 +53,10 @@ LockAttempt WriterLock::attempt(const QString &appDir, std::chrono::milliseconds
     const QString path = lockPath(appDir);
     const QFileInfo existing(path);
     if (existing.exists() && !existing.isFile())
-        return {std::nullopt,
-                {},
-                QStringLiteral("Cannot create the lock file %1: it is not a regular file")
-                    .arg(QDir::toNativeSeparators(path))};
+        return {
+            std::nullopt,
+            {},
+            shownText("Cannot create the lock file %1: it is not a regular file").arg(QDir::toNativeSeparators(path))};
     auto file = std::make_unique<QLockFile>(path);
     // Only a dead holder makes a lock stale, however long a live one writes.
     file->setStaleLockTime(0);

@@ -2,6 +2,7 @@
 
 #include "DcpNetwork.h"
 #include "DcpSettings.h"
+#include "common/ShownText.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -69,7 +70,7 @@ Result<Discovery> Client::identifyAll(int listenMs)
 Result<void> Client::signal(const MacAddress &device)
 {
     const quint32 xid = nextXid();
-    return set(device, signalRequest(device, m_transport.ownMac(), xid), xid, QStringLiteral("flash its LED"));
+    return set(device, signalRequest(device, m_transport.ownMac(), xid), xid, shownText("flash its LED"));
 }
 
 Result<void> Client::setName(const MacAddress &device, const QString &name, Storage storage)
@@ -79,7 +80,7 @@ Result<void> Client::setName(const MacAddress &device, const QString &name, Stor
         return checked;
     const quint32 xid = nextXid();
     return set(device, setNameRequest(device, m_transport.ownMac(), xid, name, storage), xid,
-               QStringLiteral("take the name of station \"%1\"").arg(name));
+               shownText("take the name of station \"%1\"").arg(name));
 }
 
 Result<void> Client::setIpSuite(const MacAddress &device, const IpSuite &suite, Storage storage)
@@ -90,7 +91,7 @@ Result<void> Client::setIpSuite(const MacAddress &device, const IpSuite &suite, 
         return Failure{checked.error()};
     const quint32 xid = nextXid();
     return set(device, setIpRequest(device, m_transport.ownMac(), xid, suite, storage), xid,
-               QStringLiteral("take the IP address %1").arg(ipv4Text(suite.address)));
+               shownText("take the IP address %1").arg(ipv4Text(suite.address)));
 }
 
 Result<void> Client::set(const MacAddress &device, const QByteArray &request, quint32 xid, const QString &what)
@@ -109,18 +110,18 @@ Result<void> Client::set(const MacAddress &device, const QByteArray &request, qu
         if (decoded.xid != xid || decoded.source != device)
             continue;
         if (decoded.kind == Decoded::Kind::Malformed)
-            return Failure{QStringLiteral("the device %1 answered with a malformed frame").arg(macText(device))};
+            return Failure{shownText("the device %1 answered with a malformed frame").arg(macText(device))};
         if (decoded.kind != Decoded::Kind::Set)
             continue;
         if (!decoded.setResponse)
             return Failure{
-                QStringLiteral("the device %1 answered without saying whether it could %2").arg(macText(device), what)};
+                shownText("the device %1 answered without saying whether it could %2").arg(macText(device), what)};
         if (decoded.setResponse->blockError != 0)
-            return Failure{QStringLiteral("the device %1 refused to %2: %3")
+            return Failure{shownText("the device %1 refused to %2: %3")
                                .arg(macText(device), what, blockErrorText(decoded.setResponse->blockError))};
         return Result<void>::success();
     }
-    return Failure{QStringLiteral("the device %1 did not answer within %2 ms").arg(macText(device)).arg(m_setReplyMs)};
+    return Failure{shownText("the device %1 did not answer within %2 ms").arg(macText(device)).arg(m_setReplyMs)};
 }
 
 Result<void> commission(Client &client, const MacAddress &device, const Commission &settings, Storage storage)

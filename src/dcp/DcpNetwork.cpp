@@ -1,5 +1,7 @@
 #include "DcpNetwork.h"
 
+#include "common/ShownText.h"
+
 namespace Dcp {
 
 Result<Interface> chooseInterface(const QList<Interface> &candidates, const QString &requested)
@@ -17,8 +19,8 @@ Result<Interface> chooseInterface(const QList<Interface> &candidates, const QStr
     if (candidates.size() == 1)
         return candidates.first();
     if (candidates.isEmpty())
-        return Failure{QStringLiteral("no network interface is up (the loopback does not count)")};
-    return Failure{QStringLiteral("several interfaces are up, choose one of: %1").arg(names.join(QLatin1String(", ")))};
+        return Failure{shownText("no network interface is up (the loopback does not count)")};
+    return Failure{shownText("several interfaces are up, choose one of: %1").arg(names.join(QLatin1String(", ")))};
 }
 
 QString interfaceLine(const Interface &candidate)

@@ -1,5 +1,6 @@
 #include "DcpSettings.h"
 
+#include "common/ShownText.h"
 #include "lang/ULanguage.h"
 #include "params/NetworkAdvice.h"
 #include "params/ParGenDocument.h"
@@ -118,7 +119,7 @@ Result<Commission> commissionOfFile(const QString &parGenPath, const StringTable
     if (!loaded)
         return Failure{loaded.error()};
     if (!loaded->fileExists)
-        return Failure{QStringLiteral("the configuration has no ParGen.xml yet: set its communication first")};
+        return Failure{shownText("the configuration has no ParGen.xml yet: set its communication first")};
     return commissionOf(loaded->values, strings);
 }
 

@@ -1,6 +1,7 @@
 // Raw AF_PACKET sockets: Linux delivers exactly the frames of one EtherType on
 // one interface to them, with no library to install and nothing to filter.
 #include "DcpNetwork.h"
+#include "common/ShownText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,8 +26,8 @@ QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(err
 
 QString capabilityMessage()
 {
-    return QStringLiteral("sending raw Ethernet frames needs the capability CAP_NET_RAW: run the program as root, "
-                          "or grant it once with: sudo setcap cap_net_raw+ep %1")
+    return shownText("sending raw Ethernet frames needs the capability CAP_NET_RAW: run the program as root, "
+                     "or grant it once with: sudo setcap cap_net_raw+ep %1")
         .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 }
 

@@ -2,6 +2,7 @@
 
 #include "GsdmlWriter.h"
 #include "common/Identity.h"
+#include "common/ShownText.h"
 
 namespace GsdmlFileName {
 
@@ -20,7 +21,7 @@ QString fixedPart2(const QDate &date)
 
 bool isAllowedUserPart(const QString &userPart) { return !userPart.contains(u'/') && !userPart.contains(u'\\'); }
 
-QString userPartRefusal() { return QStringLiteral("Error! The User Part may not contain \"/\" or \"\\\"."); }
+QString userPartRefusal() { return shownText("Error! The User Part may not contain \"/\" or \"\\\"."); }
 
 Result<QString> build(const QString &userPart, const QDate &date)
 {

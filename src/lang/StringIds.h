@@ -167,5 +167,50 @@ constexpr int CommissionQuestion = 2130;
 constexpr int FindDevicesButton = 2131;
 constexpr int LedFlashed = 2132;
 constexpr int AskingDevice = 2133;
+// Feedback during the waits of Update Device; "%1" takes the address or the time.
+constexpr int PingingAddress = 2180;
+constexpr int WaitingForUpdater = 2181;
+
+// Texts beyond the specification's table
+constexpr int QtLanguageCode = 2140; // the language of Qt's own texts: "de" loads qtbase_de.qm
+constexpr int ErrorBoxTitle = 2141;
+constexpr int QuestionBoxTitle = 2142;
+constexpr int ProjectNotValid = 2143; // "Error! Project not Valid"
+constexpr int UserPartSeparator = 2144;
+constexpr int ProgramNotStarted = 2145;
+constexpr int WineMissing = 2146;
+constexpr int CannotCreateFileBecause = 2147; // "Cannot create file %1: %2"
+constexpr int CannotCreateFile = 2148;        // "Cannot create file %1. %2"
+constexpr int CannotWriteFile = 2149;         // "Cannot write file %1. %2"
+constexpr int CannotCreateFolder = 2150;
+constexpr int ItIsAFolder = 2151;
+constexpr int ItIsALinkOutside = 2152;
+constexpr int ItIsNotARegularFile = 2153;
+constexpr int FileTooLarge = 2154;
+constexpr int TextNotXml = 2155;
+constexpr int XmlErrorAt = 2156;
+constexpr int WrongRootElement = 2157;
+constexpr int NotARegularFile = 2158;
+constexpr int MisplacedDoctype = 2159;
+constexpr int NestedTooDeep = 2160;
+constexpr int FolderInUse = 2161;
+constexpr int LockPermissionDenied = 2162;
+constexpr int LockNotARegularFile = 2163;
+constexpr int CannotCreateLock = 2164;
+constexpr int LockHolder = 2165; // "%1 (process %2 on %3)"
+constexpr int AnotherProgram = 2166;
+constexpr int SomeProgram = 2167;
+constexpr int UnknownHost = 2168;
+constexpr int NeedsCapNetRaw = 2169;
+constexpr int NoInterfaceUp = 2170;
+constexpr int NoParGenYet = 2171;
+constexpr int ToFlashLed = 2172; // "flash its LED", the %2 of 2176 and 2177
+constexpr int ToTakeName = 2173; // "take the name of station \"%1\""
+constexpr int ToTakeIp = 2174;   // "take the IP address %1"
+constexpr int MalformedAnswer = 2175;
+constexpr int AnsweredWithoutSaying = 2176;
+constexpr int DeviceRefused = 2177;
+constexpr int DeviceSilent = 2178;
+constexpr int SeveralInterfacesUp = 2179;
 
 } // namespace Str

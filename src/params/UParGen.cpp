@@ -4,17 +4,24 @@
 #include "StationNameEdit.h"
 #include "common/ImageButton.h"
 #include "common/Prompter.h"
+#include "common/ScreenFit.h"
 #include "common/XmlTextValidator.h"
 #include "context/AppContext.h"
 #include "context/WriterLock.h"
 #include "lang/StringIds.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 #include <array>
 
@@ -106,6 +113,14 @@ void TFParGen::FormCreate()
     openCentredOnScreen();
     // The buttons stand right below the groups instead.
     P_Buttons->hide();
+    m_groupsArea = new QScrollArea(this);
+    m_groupsArea->setObjectName(QStringLiteral("groupsArea"));
+    m_groupsArea->setFrameShape(QFrame::NoFrame);
+    m_groupsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_groupsArea->setFocusPolicy(Qt::NoFocus);
+    m_groupsContent = new QWidget;
+    m_groupsContent->setObjectName(QStringLiteral("groupsContent"));
+    m_groupsArea->setWidget(m_groupsContent);
     createProfinetGroup();
     createModbusGroup();
 
@@ -130,7 +145,7 @@ void TFParGen::FormCreate()
 
 void TFParGen::createProfinetGroup()
 {
-    GB_PROFINET = new QGroupBox(this);
+    GB_PROFINET = new QGroupBox(m_groupsContent);
     GB_PROFINET->setObjectName(QStringLiteral("GB_PROFINET"));
     QWidget *g = GB_PROFINET;
 
@@ -164,7 +179,7 @@ void TFParGen::createProfinetGroup()
 
 void TFParGen::createModbusGroup()
 {
-    GB_Modbus_Slave = new QGroupBox(this);
+    GB_Modbus_Slave = new QGroupBox(m_groupsContent);
     GB_Modbus_Slave->setObjectName(QStringLiteral("GB_Modbus_Slave"));
     QWidget *g = GB_Modbus_Slave;
 
@@ -215,6 +230,7 @@ QComboBox *TFParGen::addList(QWidget *parent, const QString &name, int left, int
     list->setGeometry(left, top, 192, listHeight);
     list->addItems(entries);
     m_bindings.push_back({field, list});
+    list->installEventFilter(this);
     connect(list, &QComboBox::currentIndexChanged, this, &TFParGen::On_Change);
     return list;
 }
@@ -306,14 +322,29 @@ void TFParGen::Collapse_Expand_Creation()
 void TFParGen::Move_GroupBoxs()
 {
     const Layout layout = layoutFor(GB_PROFINET_Visible, GB_Modbus_Slave_Visible);
-    GB_PROFINET->setGeometry(groupLeft, profinetTop, groupWidth, layout.profinetHeight);
+    // The groups stand in the scroll area at the dialog's coordinates less its top.
+    GB_PROFINET->setGeometry(groupLeft, 0, groupWidth, layout.profinetHeight);
     GB_PROFINET->show();
-    GB_Modbus_Slave->setGeometry(groupLeft, layout.modbusTop, groupWidth, layout.modbusHeight);
+    GB_Modbus_Slave->setGeometry(groupLeft, layout.modbusTop - profinetTop, groupWidth, layout.modbusHeight);
     GB_Modbus_Slave->show();
-    Btn_OK->move(okLeft, layout.buttonsTop);
-    Btn_Cancel->move(cancelLeft, layout.buttonsTop);
-    setClientSize(clientWidth, layout.clientHeight);
+    const int groupsHeight = layout.modbusTop + layout.modbusHeight - profinetTop;
+    m_groupsContent->resize(clientWidth, groupsHeight);
+
+    // Where the screen is too low, the groups give up height and scroll, so that
+    // OK and Cancel stay on the screen.
+    const int frameHeight = frameGeometry().height() - height();
+    const int clientHeight = ScreenFit::clientHeight(layout.clientHeight, frameHeight, screen()->availableGeometry());
+    const int lost = layout.clientHeight - clientHeight;
+    const bool scrolls = lost > 0;
+    m_groupsArea->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int width = clientWidth + (scrolls ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 0);
+    m_groupsArea->setGeometry(0, profinetTop, width, groupsHeight - lost);
+    Btn_OK->move(okLeft, layout.buttonsTop - lost);
+    Btn_Cancel->move(cancelLeft, layout.buttonsTop - lost);
+    setClientSize(width, clientHeight);
 }
+
+void TFParGen::keepOnScreen() { move(ScreenFit::placeWithin(frameGeometry(), screen()->availableGeometry())); }
 
 void TFParGen::Btn_GB_Collapse(QGroupBox *group) { setExpanded(group, false); }
 
@@ -334,6 +365,7 @@ void TFParGen::setExpanded(QGroupBox *group, bool expanded)
     (profinet ? GB_PROFINET_Visible : GB_Modbus_Slave_Visible) = expanded;
     Collapse_Expand_Creation();
     Move_GroupBoxs();
+    keepOnScreen();
     // The one shown in its place keeps the focus, so Enter undoes the step.
     if (keyboardAtButton)
         (expanded ? collapse : expand)->setFocus(Qt::OtherFocusReason);
@@ -357,6 +389,7 @@ void TFParGen::showEvent(QShowEvent *event)
 {
     FormShow();
     DialogFrame::showEvent(event);
+    keepOnScreen();
 }
 
 void TFParGen::FormShow()
@@ -385,8 +418,10 @@ void TFParGen::focusFirstField()
     const auto field = std::find_if(m_tabChain.begin(), m_tabChain.end(), [&](const QWidget *control) {
         return !isGlyphButton(control) && control->isVisibleTo(this) && control->isEnabled();
     });
-    if (field != m_tabChain.end())
+    if (field != m_tabChain.end()) {
         (*field)->setFocus(Qt::OtherFocusReason);
+        m_groupsArea->ensureWidgetVisible(*field);
+    }
 }
 
 void TFParGen::changeEvent(QEvent *event)
@@ -398,8 +433,9 @@ void TFParGen::changeEvent(QEvent *event)
 
 void TFParGen::FormActivate()
 {
-    if (y() < 0)
-        move(x(), 0);
+    // The window manager may have framed the window since it was laid out.
+    Move_GroupBoxs();
+    keepOnScreen();
 }
 
 void TFParGen::keyPressEvent(QKeyEvent *event)
@@ -414,7 +450,15 @@ void TFParGen::keyPressEvent(QKeyEvent *event)
 
 bool TFParGen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String("."))
+    if (event->type() == QEvent::Wheel && qobject_cast<QComboBox *>(watched)
+        && !static_cast<QWidget *>(watched)->hasFocus()) {
+        // The wheel scrolls the groups past a list; it changes only the list
+        // that shows the focus.
+        QCoreApplication::sendEvent(m_groupsArea->verticalScrollBar(), event);
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->text() == QLatin1String(".")
+        && !qobject_cast<QComboBox *>(watched))
         return KeyPress(static_cast<QWidget *>(watched));
     return DialogFrame::eventFilter(watched, event);
 }
@@ -424,8 +468,10 @@ bool TFParGen::KeyPress(QWidget *edit)
     const auto current = std::find(m_addressChain.begin(), m_addressChain.end(), edit);
     if (current != m_addressChain.end() && current + 1 != m_addressChain.end()) {
         QLineEdit *next = *(current + 1);
-        if (next->isVisible() && next->isEnabled())
+        if (next->isVisible() && next->isEnabled()) {
             next->setFocus(Qt::TabFocusReason);
+            m_groupsArea->ensureWidgetVisible(next);
+        }
     }
     return true; // the "." itself never reaches the field
 }
@@ -450,9 +496,22 @@ void TFParGen::Btn_OK_Click()
 
 void TFParGen::Btn_Cancel_Click()
 {
-    if (Is_Change && !m_prompter.question(this, m_context.text(Str::ExitWithoutSaving)))
-        return;
-    reject();
+    if (mayDiscardChanges())
+        reject();
+}
+
+void TFParGen::closeEvent(QCloseEvent *event)
+{
+    // The close box and Alt+F4 drop the entries as Cancel does, so they ask as it does.
+    if (!isVisible() || mayDiscardChanges())
+        DialogFrame::closeEvent(event);
+    else
+        event->ignore();
+}
+
+bool TFParGen::mayDiscardChanges()
+{
+    return !Is_Change || m_prompter.question(this, m_context.text(Str::ExitWithoutSaving));
 }
 
 bool TFParGen::Controllo_Dati()

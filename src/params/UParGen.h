@@ -12,6 +12,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QScrollArea;
 class StationNameEdit;
 
 // Set Communication: edits the communication parameters of the active
@@ -51,6 +52,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -71,6 +73,10 @@ private:
     void focusFirstField();
     void Collapse_Expand_Creation();
     void Move_GroupBoxs();
+    // Moves the window inside the usable area of its screen where it reaches out.
+    void keepOnScreen();
+    // Asks before unsaved entries are dropped; true when they may go.
+    bool mayDiscardChanges();
     void Btn_GB_Collapse(QGroupBox *group);
     void Btn_GB_Expande(QGroupBox *group);
     void setExpanded(QGroupBox *group, bool expanded);
@@ -95,6 +101,10 @@ private:
     std::vector<Binding> m_bindings;
     std::vector<QLineEdit *> m_addressChain;
     std::vector<QWidget *> m_tabChain;
+
+    // The groups scroll inside it where the screen is too low for the whole dialog.
+    QScrollArea *m_groupsArea;
+    QWidget *m_groupsContent;
 
     QGroupBox *GB_PROFINET;
     ImageButton *Btn_PROFINET_Collapse;

@@ -2,6 +2,7 @@
 
 #include "common/AtomicFile.h"
 #include "common/FolderListing.h"
+#include "common/ShownText.h"
 #include "common/XmlValues.h"
 #include "context/FileTransaction.h"
 #include "lang/ULanguage.h"
@@ -54,7 +55,7 @@ bool isWindowsFolderName(const QString &name)
 
 } // namespace
 
-QString notValidMessage() { return QStringLiteral("Error! Project not Valid"); }
+QString notValidMessage() { return shownText("Error! Project not Valid"); }
 
 bool isUsableName(const QString &name)
 {

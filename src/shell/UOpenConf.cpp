@@ -2,13 +2,17 @@
 
 #include "Configurations.h"
 #include "common/ImageButton.h"
+#include "common/TextLabel.h"
 #include "context/AppContext.h"
 #include "lang/StringIds.h"
 
+#include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QToolTip>
 #include <utility>
 
 namespace {
@@ -44,6 +48,8 @@ void TFOpenConf::FormCreate()
     ListBox1->setUniformItemSizes(true);
     DialogLook::markFocusFrame(ListBox1);
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, &TFOpenConf::ListBox1Click);
+    ListBox1->installEventFilter(this);
+    ListBox1->viewport()->installEventFilter(this);
 
     Btn_OK = addPanelButton(QStringLiteral("Btn_OK"), 133);
     Btn_OK->setGlyph(QStringLiteral("ok"));
@@ -105,6 +111,38 @@ void TFOpenConf::ListBox1Click()
     const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
     if (!selected.isEmpty())
         m_nameConf = selected.constFirst()->text();
+}
+
+bool TFOpenConf::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter in the list opens the selected configuration: OK is the default button.
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            Btn_OK->click();
+            return true;
+        }
+    }
+    if (watched == ListBox1->viewport() && event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        showCutName(help->pos(), help->globalPos());
+        return true;
+    }
+    return DialogFrame::eventFilter(watched, event);
+}
+
+void TFOpenConf::showCutName(const QPoint &pos, const QPoint &globalPos)
+{
+    const QModelIndex index = ListBox1->indexAt(pos);
+    const QRect row = ListBox1->visualRect(index);
+    // The rows share the size of the first one, so a longer name is cut with
+    // "…"; a name may also reach past the list's right edge.
+    const int needed = index.isValid() ? ListBox1->sizeHintForIndex(index).width() : 0;
+    const bool cut = index.isValid() && (needed > row.width() || row.left() + needed > ListBox1->viewport()->width());
+    if (cut)
+        QToolTip::showText(globalPos, plainToolTip(index.data().toString()), ListBox1->viewport(), row);
+    else
+        QToolTip::hideText();
 }
 
 void TFOpenConf::resizeEvent(QResizeEvent *event)

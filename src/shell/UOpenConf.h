@@ -24,12 +24,15 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void FormCreate();
     void FormShow();
     void ListBox1Click();
     void placeControls();
+    // The whole name of the row at `pos` of the list's viewport where the row cuts it.
+    void showCutName(const QPoint &pos, const QPoint &globalPos);
 
     QLabel *Label1 = nullptr;
     QListWidget *ListBox1 = nullptr;

@@ -16,6 +16,7 @@
 #include "gsdml/UProfinetFileName.h"
 #include "image/BankFile.h"
 #include "lang/StringIds.h"
+#include "lang/Translations.h"
 #include "options/UAbout.h"
 #include "options/USoftOptions.h"
 #include "options/WebEndpoints.h"
@@ -93,6 +94,7 @@ void TFTalveroneFirmWare::FormCreate()
     DialogLook::setLabelText(L_SW_Desc, Identity::description);
 
     Load_Language(m_context.strings(), m_context.settings().language, m_context.languageDir());
+    m_translations = std::make_unique<Translations>(m_context.strings());
     m_context.restoreConfiguration();
     Set_Lang();
 }
@@ -251,7 +253,7 @@ QString TFTalveroneFirmWare::findAddress()
 void TFTalveroneFirmWare::Find_Devices()
 {
     if (TFDcp *window = dcp())
-        window->exec();
+        runDialog(window);
 }
 
 TFProfinetFileName *TFTalveroneFirmWare::profinetFileName()
@@ -311,6 +313,7 @@ void TFTalveroneFirmWare::setConfigurationLines()
 
 void TFTalveroneFirmWare::Change_Language()
 {
+    m_translations->followTable();
     Set_Lang();
     // A dialog not made yet takes the texts of the table when it is made.
     for (DialogFrame *dialog : std::initializer_list<DialogFrame *>{m_profinetFileName, m_bootTcp, m_newProject,
@@ -329,7 +332,7 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     } else if (sender == Btn_Close) {
         close();
     } else if (sender == Btn_Info) {
-        about()->exec();
+        runDialog(about());
     } else if (sender == Btn_Opz) {
         showOptions();
     } else if (sender == Btn_Find_Devices) {
@@ -337,7 +340,7 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     } else if (!m_context.hasActiveConfiguration()) {
         m_prompter.error(this, Configurations::notValidMessage());
     } else if (sender == Btn_Prm_Gen) {
-        parGen()->exec();
+        runDialog(parGen());
     } else if (sender == Btn_PROFINET_XML) {
         PROFINET_XML();
     } else if (sender == Btn_CreateBin) {
@@ -345,15 +348,28 @@ void TFTalveroneFirmWare::Btn_SNMP_MIB_Click(QObject *sender)
     }
 }
 
+int TFTalveroneFirmWare::runDialog(QDialog *dialog)
+{
+    QWidget *opener = focusWidget();
+    const int result = dialog->exec();
+    // A dialog that closes right after a box of its own can leave no window
+    // active under a window manager, and the keyboard dead: the keyboard goes
+    // back to where it was before the dialog opened.
+    activateWindow();
+    if (opener && opener->isVisible())
+        opener->setFocus(Qt::OtherFocusReason);
+    return result;
+}
+
 void TFTalveroneFirmWare::Create_New_Project()
 {
-    if (newProject()->exec() == QDialog::Accepted)
+    if (runDialog(newProject()) == QDialog::Accepted)
         setConfigurationLines();
 }
 
 void TFTalveroneFirmWare::Open_Project()
 {
-    if (openConf()->exec() != QDialog::Accepted)
+    if (runDialog(openConf()) != QDialog::Accepted)
         return;
     // The folder is not checked again: it was listed a moment ago.
     m_context.activateConfiguration(m_openConf->Name_Conf());
@@ -362,7 +378,7 @@ void TFTalveroneFirmWare::Open_Project()
 
 void TFTalveroneFirmWare::PROFINET_XML()
 {
-    if (profinetFileName()->exec() == QDialog::Accepted)
+    if (runDialog(profinetFileName()) == QDialog::Accepted)
         Select_GSDML_Path(this, m_context, m_prompter, m_profinetFileName->Name_File_XML());
 }
 
@@ -375,7 +391,7 @@ void TFTalveroneFirmWare::Update_Device()
         return;
     }
     if (DialogFrame *dialog = bootTcp())
-        dialog->exec();
+        runDialog(dialog);
 }
 
 void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramParameters &Parameter, int tipo)
@@ -394,7 +410,7 @@ void TFTalveroneFirmWare::Start_Program(const QString &NomeSW, const ProgramPara
 
 void TFTalveroneFirmWare::showOptions()
 {
-    if (softOptions()->exec() != QDialog::Accepted)
+    if (runDialog(softOptions()) != QDialog::Accepted)
         return;
     Save_Setting();
     startOrStopUpdateTimer();

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class AppContext;
 class TextButton;
@@ -21,6 +22,7 @@ class TextLabel;
 class TFProfinetFileName;
 class TFOpenConf;
 class TFDcp;
+class Translations;
 namespace Dcp {
 class Network;
 }
@@ -98,6 +100,8 @@ private:
     DialogFrame *softOptions();
     TFDcp *dcp(); // none without a network
     QString findAddress();
+    // Runs a dialog from this window and gives the keyboard back to this window afterwards.
+    int runDialog(QDialog *dialog);
     void showOptions();
     void startOrStopUpdateTimer();
     void setConfigurationLines();
@@ -110,6 +114,8 @@ private:
     EchoClient *m_echoClient;
     ProgramLauncher *m_launcher;
     Dcp::Network *m_dcpNetwork;
+    // Qt's texts and those below the string table, in the table's language.
+    std::unique_ptr<Translations> m_translations;
 
     QLabel *L_SW_Code = nullptr;
     QLabel *L_SW_Desc = nullptr;

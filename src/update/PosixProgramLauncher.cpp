@@ -1,6 +1,7 @@
 #include "PosixProgramLauncher.h"
 
 #include "InputBlocker.h"
+#include "common/ShownText.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,8 +54,8 @@ ProgramLauncher::Outcome PosixProgramLauncher::run(const QString &program, const
         executable = QStandardPaths::findExecutable(QStringLiteral("wine"));
         if (executable.isEmpty())
             return {LaunchResult::NotStarted,
-                    QStringLiteral("It is a Windows program, and Wine, which runs Windows "
-                                   "programs here, was not found on the PATH.")};
+                    shownText("It is a Windows program, and Wine, which runs Windows "
+                              "programs here, was not found on the PATH.")};
         arguments = QStringList{program} + parameters.arguments(&PosixProgramLauncher::winePath);
     }
 

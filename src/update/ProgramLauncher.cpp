@@ -1,5 +1,7 @@
 #include "ProgramLauncher.h"
 
+#include "common/ShownText.h"
+
 #include <QDir>
 
 Q_LOGGING_CATEGORY(lcLauncher, "talvero.update.launcher", QtWarningMsg)
@@ -36,6 +38,6 @@ bool ProgramParameters::operator==(const ProgramParameters &other) const { retur
 
 QString ProgramLauncher::notStartedMessage(const QString &program, const QString &error)
 {
-    const QString message = QStringLiteral("%1 could not be started.").arg(QDir::toNativeSeparators(program));
+    const QString message = shownText("%1 could not be started.").arg(QDir::toNativeSeparators(program));
     return error.isEmpty() ? message : message + u' ' + error;
 }

@@ -1,6 +1,7 @@
 #include "UBootTCP.h"
 
 #include "IpAddress.h"
+#include "PastedAddress.h"
 #include "ProgramLauncher.h"
 #include "UpdateCommand.h"
 #include "common/BusyCursor.h"
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -22,6 +24,17 @@ constexpr int dotLefts[] = {83, 139, 195};
 
 QColor foundColor() { return QColor(0, 128, 0); }
 QColor notFoundColor() { return QColor(255, 0, 0); }
+
+// Minutes and seconds, as "2:05".
+QString minutesAndSeconds(qint64 ms)
+{
+    const qint64 seconds = ms / 1000;
+    return QStringLiteral("%1:%2").arg(seconds / 60).arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+// A table text with the value in place of its "%1"; a translation without it
+// shows the text alone.
+QString withValue(QString text, const QString &value) { return text.replace(QLatin1String("%1"), value); }
 
 } // namespace
 
@@ -65,6 +78,7 @@ void TFBootTCP::createFirstPage()
     // The fourth field takes a "." like any other character.
     for (QLineEdit *field : {E_IP1, E_IP2, E_IP3})
         field->installEventFilter(this);
+    connect(E_IP1, &QLineEdit::textEdited, this, &TFBootTCP::spreadPastedAddress);
     for (int i = 0; i < 3; ++i) {
         QLabel *dot = DialogLook::addLabel(this, QStringLiteral("L_Dot%1").arg(i + 1), dotLefts[i], 105);
         DialogLook::setLabelText(dot, QStringLiteral("."));
@@ -105,6 +119,12 @@ void TFBootTCP::createSecondPage()
     Btn_Update->setGlyph(QStringLiteral("update"));
     connect(Btn_Update, &ImageButton::clicked, this, &TFBootTCP::LbButton4Click);
     m_secondPage << L_Options << CB_Firmware << CB_Read_Firm << CB_Conf << CB_Read_Conf << Btn_Update;
+    // In place of the options' heading while the updater runs.
+    L_Wait = DialogLook::addLabel(this, QStringLiteral("L_Wait"), 16, 75, DialogLook::boldFont());
+    L_Wait->hide();
+    m_waitTicker = new QTimer(this);
+    m_waitTicker->setInterval(250);
+    connect(m_waitTicker, &QTimer::timeout, this, &TFBootTCP::showUpdaterWait);
 }
 
 QCheckBox *TFBootTCP::addOption(const QString &objectName, int left, int top)
@@ -221,23 +241,58 @@ void TFBootTCP::LbButton1Click()
     if (m_pingTest.isRunning())
         return;
     Esegui_Ping = false;
+    // Seen by a keyboard user whose pointer, with the busy cursor, is elsewhere.
+    showPingText(withValue(m_context.text(Str::PingingAddress), addressText()), palette().color(QPalette::WindowText));
+    const bool keyboardAtPing = Btn_Ping->hasFocus();
+    setPingRunning(true);
     const PingTest::Outcome outcome = [this] {
         const BusyCursor busy;
         return m_pingTest.run(addressText());
     }();
+    setPingRunning(false);
+    if (keyboardAtPing && isVisible())
+        Btn_Ping->setFocus(Qt::OtherFocusReason);
     const std::optional<int> message = PingTest::messageOf(outcome);
-    if (!message)
+    if (!message) {
+        DialogLook::setLabelText(LPing, QString());
         return;
+    }
     Esegui_Ping = outcome == PingTest::Outcome::Found;
     showPingResult(*message, Esegui_Ping ? foundColor() : notFoundColor());
 }
 
+void TFBootTCP::setPingRunning(bool running)
+{
+    // Disabled with the focus, Ping would hand it on to Cancel, where the next
+    // Enter would close the dialog.
+    if (running && Btn_Ping->hasFocus())
+        Btn_Ping->clearFocus();
+    Btn_Ping->setEnabled(!running);
+    Btn_Next->setEnabled(!running);
+}
+
 void TFBootTCP::showPingResult(int stringIndex, const QColor &color)
+{
+    showPingText(m_context.text(stringIndex), color);
+}
+
+void TFBootTCP::showPingText(const QString &text, const QColor &color)
 {
     QPalette palette = LPing->palette();
     palette.setColor(QPalette::WindowText, color);
     LPing->setPalette(palette);
-    DialogLook::setLabelText(LPing, m_context.text(stringIndex));
+    DialogLook::setLabelText(LPing, text);
+}
+
+void TFBootTCP::spreadPastedAddress(const QString &text)
+{
+    const std::optional<std::array<QString, 4>> parts = pastedAddressParts(text);
+    if (!parts)
+        return;
+    for (int i = 0; i < 4; ++i)
+        m_octets[i]->setText((*parts)[i]);
+    E_IP4->setFocus(Qt::OtherFocusReason);
+    E_IP4->end(false);
 }
 
 void TFBootTCP::LbButton2Click()
@@ -255,8 +310,30 @@ void TFBootTCP::LbButton4Click()
 {
     const UpdateCommand::Options options{CB_Firmware->isChecked(), CB_Read_Firm->isChecked(), CB_Conf->isChecked(),
                                          CB_Read_Conf->isChecked()};
+    setUpdaterWaiting(true);
     m_startProgram(UpdateCommand::program(m_context.appDir()),
                    UpdateCommand::parameters(addressText(), options, m_context.masterDir(), m_context.bankPath()), 0);
+    setUpdaterWaiting(false);
+}
+
+void TFBootTCP::setUpdaterWaiting(bool waiting)
+{
+    // The wait processes events, so the ticker keeps the shown time running.
+    if (waiting) {
+        m_waitClock.start();
+        showUpdaterWait();
+        m_waitTicker->start();
+    } else {
+        m_waitTicker->stop();
+    }
+    L_Wait->setVisible(waiting);
+    L_Options->setVisible(!waiting);
+}
+
+void TFBootTCP::showUpdaterWait()
+{
+    DialogLook::setLabelText(
+        L_Wait, withValue(m_context.text(Str::WaitingForUpdater), minutesAndSeconds(m_waitClock.elapsed())));
 }
 
 void TFBootTCP::done(int result)

@@ -3,6 +3,7 @@
 #include "PingTest.h"
 #include "common/DialogLook.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <functional>
 
@@ -11,6 +12,7 @@ class ImageButton;
 class ProgramParameters;
 class QCheckBox;
 class QLineEdit;
+class QTimer;
 
 // Update Device: the gateway's address and a ping on the first page, the update
 // options and the launch of the device updater on the second.
@@ -53,6 +55,12 @@ private:
     void createSecondPage();
     void showPage(int page);
     void showPingResult(int stringIndex, const QColor &color);
+    void showPingText(const QString &text, const QColor &color);
+    // Ping and Next wait while a ping runs, so that no result pops up over it.
+    void setPingRunning(bool running);
+    void spreadPastedAddress(const QString &text);
+    void setUpdaterWaiting(bool waiting);
+    void showUpdaterWait();
     QCheckBox *addOption(const QString &objectName, int left, int top);
 
     StartProgram m_startProgram;
@@ -77,6 +85,9 @@ private:
     QCheckBox *CB_Conf = nullptr;
     QCheckBox *CB_Read_Conf = nullptr;
     ImageButton *Btn_Update = nullptr;
+    QLabel *L_Wait = nullptr;
+    QTimer *m_waitTicker = nullptr;
+    QElapsedTimer m_waitClock;
 
     QList<QLineEdit *> m_octets;
     QList<QWidget *> m_firstPage;

@@ -1,4 +1,5 @@
 #include "CliRun.h"
+#include "context/Settings.h"
 #include "gsdml/GsdmlFileName.h"
 #include "gsdml/GsdmlWriter.h"
 #include "support/ParGenFixture.h"
@@ -21,6 +22,8 @@ private slots:
     void imageToAnotherFile();
     void imageRefusals_data();
     void imageRefusals();
+    void refusalsInTheSettingsLanguage_data();
+    void refusalsInTheSettingsLanguage();
     void imageOfSeveral_data();
     void imageOfSeveral();
 
@@ -148,6 +151,37 @@ void tst_CliOutputs::imageRefusals()
     QCOMPARE(run.err.count(message), 1);
     QVERIFY(run.out.isEmpty());
     QCOMPARE(app.read(bank), withBin ? oldBank : QByteArray());
+}
+
+void tst_CliOutputs::refusalsInTheSettingsLanguage_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such configuration") << "Plant B" << QByteArray() << "Fehler! Keine Konfiguration:";
+    QTest::newRow("malformed document") << plant << QByteArray("<Par_Gen><PROFINET_IP1>")
+                                        << QDir::toNativeSeparators("Plant A/ParGen.xml: XML-Fehler in Zeile 1");
+}
+
+// The messages beyond the string table's specified range are in the language
+// of Talvero.xml too; a language file's own texts win over the shipped ones.
+void tst_CliOutputs::refusalsInTheSettingsLanguage()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, document);
+    QFETCH(QString, message);
+    TestAppDir app;
+    app.mkpath(QStringLiteral("PROJECTS/Plant A/bin"));
+    if (!document.isEmpty())
+        app.write(parGen, document);
+    Settings settings;
+    settings.language = QStringLiteral("Deutsch");
+    app.write(QStringLiteral("Talvero.xml"), SettingsFile::toXml(settings));
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"),
+              "STR2143 = Fehler! Keine Konfiguration\r\nSTR2156 = XML-Fehler in Zeile %1, Spalte %2: %3\r\n");
+    const CliRun run = runCli(app, {QStringLiteral("image"), name});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
 }
 
 void tst_CliOutputs::imageOfSeveral_data()

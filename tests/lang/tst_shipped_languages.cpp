@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTest>
 
 // The languages shipped with the program, as the build gathers them and the
@@ -72,6 +73,17 @@ QMap<int, QString> builtInTexts()
     return texts;
 }
 
+// The placeholders %1 to %9 a text holds, in order of their numbers.
+QStringList placeholders(const QString &text)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%[1-9]"));
+    QStringList found;
+    for (const QRegularExpressionMatch &match : placeholder.globalMatch(text))
+        found << match.captured();
+    found.sort();
+    return found;
+}
+
 } // namespace
 
 void tst_ShippedLanguages::everyLanguageWithItsFlag()
@@ -104,7 +116,7 @@ void tst_ShippedLanguages::translation_data()
     QTest::newRow("Deutsch") << "Deutsch" << everywhere + QStringList{"Port", "Baudrate"};
     QTest::newRow("Italiano") << "Italiano" << everywhere;
     QTest::newRow("Français") << "Français" << everywhere + QStringList{"Options", "Page ", "Port"};
-    QTest::newRow("Español") << "Español" << everywhere;
+    QTest::newRow("Español") << "Español" << everywhere + QStringList{"Error"};
 }
 
 void tst_ShippedLanguages::translation()
@@ -123,6 +135,8 @@ void tst_ShippedLanguages::translation()
         QVERIFY2(!text.trimmed().isEmpty(), where);
         if (text == it.value())
             QVERIFY2(sameAsEnglish.contains(text), where + " is not translated");
+        // Texts filled in at run time take every value the English one takes.
+        QVERIFY2(placeholders(text) == placeholders(it.value()), where + " changes the placeholders %1, %2, …");
         // Texts joined to others at run time keep the blanks that join them.
         if (it.value().startsWith(u' '))
             QVERIFY2(text.startsWith(u' '), where + " lost its leading blank");

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
 #include <memory>
 
 namespace {
@@ -150,7 +151,8 @@ private slots:
     void validation();
     void cancel_data();
     void cancel();
-    void closeBoxAndKeysNeverAskNorSave();
+    void keysNeverCloseNorSave();
+    void wheelChangesOnlyTheFocusedList();
     void malformedFileAtFirstOpening();
     void unreadableFileOpensWithItsOwnDefaults_data();
     void unreadableFileOpensWithItsOwnDefaults();
@@ -232,8 +234,14 @@ void tst_UParGen::controlsAtCreation()
 
     Fixture f;
     const QWidget *control = f.child(name);
-    QCOMPARE(control->parentWidget()->objectName(), parent);
-    QCOMPARE(control->pos(), geometry.topLeft());
+    // The scroll area the groups stand in lays them out when the dialog shows.
+    if (qobject_cast<const QGroupBox *>(control))
+        f.open();
+    // Where it stands in the group or the dialog, whatever lies between (the
+    // groups stand in a scroll area).
+    const QWidget *holder = parent == f.dialog->objectName() ? f.dialog.get() : f.child(parent);
+    QVERIFY(holder->isAncestorOf(control));
+    QCOMPARE(control->mapTo(holder, QPoint(0, 0)), geometry.topLeft());
     if (geometry.width() > 0)
         QCOMPARE(control->size(), geometry.size());
     else
@@ -323,8 +331,12 @@ void tst_UParGen::layouts()
         TestUi::click(f.child("Btn_Modbus_Slave_Collapse"));
 
     auto checkWindow = [&] {
-        QCOMPARE(f.child("GB_PROFINET")->geometry(), QRect(8, 70, 296, profinetHeight));
-        QCOMPARE(f.child("GB_Modbus_Slave")->geometry(), QRect(8, modbusTop, 296, modbusHeight));
+        // The groups stand in a scroll area; on a screen this large nothing scrolls.
+        const auto inDialog = [&](const QWidget *group) {
+            return QRect(group->mapTo(f.dialog.get(), QPoint(0, 0)), group->size());
+        };
+        QCOMPARE(inDialog(f.child("GB_PROFINET")), QRect(8, 70, 296, profinetHeight));
+        QCOMPARE(inDialog(f.child("GB_Modbus_Slave")), QRect(8, modbusTop, 296, modbusHeight));
         QCOMPARE(f.child("Btn_OK")->geometry(), QRect(68, buttonsTop, 112, 28));
         QCOMPARE(f.child("Btn_Cancel")->geometry(), QRect(192, buttonsTop, 112, 28));
         QCOMPARE(f.dialog->size(), QSize(312, clientHeight));
@@ -687,11 +699,16 @@ void tst_UParGen::cancel_data()
     QTest::addColumn<QString>("change"); // "", "edit", "list", "box"
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<bool>("closes");
-    QTest::newRow("no change") << "" << QList<bool>{} << true;
-    QTest::newRow("typed, Yes") << "edit" << QList<bool>{true} << true;
-    QTest::newRow("typed, No") << "edit" << QList<bool>{false} << false;
-    QTest::newRow("list changed, Yes") << "list" << QList<bool>{true} << true;
-    QTest::newRow("box ticked, No") << "box" << QList<bool>{false} << false;
+    QTest::addColumn<bool>("closeBox"); // the window's close box (or Alt+F4) instead of Cancel
+    QTest::newRow("no change") << "" << QList<bool>{} << true << false;
+    QTest::newRow("typed, Yes") << "edit" << QList<bool>{true} << true << false;
+    QTest::newRow("typed, No") << "edit" << QList<bool>{false} << false << false;
+    QTest::newRow("list changed, Yes") << "list" << QList<bool>{true} << true << false;
+    QTest::newRow("box ticked, No") << "box" << QList<bool>{false} << false << false;
+    QTest::newRow("close box, no change") << "" << QList<bool>{} << true << true;
+    QTest::newRow("close box, typed, Yes") << "edit" << QList<bool>{true} << true << true;
+    QTest::newRow("close box, typed, No") << "edit" << QList<bool>{false} << false << true;
+    QTest::newRow("close box, list changed, No") << "list" << QList<bool>{false} << false << true;
 }
 
 void tst_UParGen::cancel()
@@ -699,6 +716,7 @@ void tst_UParGen::cancel()
     QFETCH(QString, change);
     QFETCH(QList<bool>, answers);
     QFETCH(bool, closes);
+    QFETCH(bool, closeBox);
     Fixture f;
     const QByteArray saved = ParGenDocument::toXml(savedValues());
     f.writeParGen(saved);
@@ -715,7 +733,10 @@ void tst_UParGen::cancel()
     const ParGenValues entries = f.dialog->values();
     f.prompter.questionAnswers.assign(answers.begin(), answers.end());
 
-    f.clickCancel();
+    if (closeBox)
+        QCOMPARE(f.dialog->close(), closes);
+    else
+        f.clickCancel();
     if (answers.isEmpty()) {
         QVERIFY(f.prompter.boxes.isEmpty());
     } else {
@@ -731,7 +752,7 @@ void tst_UParGen::cancel()
     QCOMPARE(f.prompter.unexpected, 0);
 }
 
-void tst_UParGen::closeBoxAndKeysNeverAskNorSave()
+void tst_UParGen::keysNeverCloseNorSave()
 {
     Fixture f;
     f.openActive();
@@ -742,12 +763,31 @@ void tst_UParGen::closeBoxAndKeysNeverAskNorSave()
     QTest::keyClick(ip1, Qt::Key_Escape);
     QTest::keyClick(f.dialog.get(), Qt::Key_Escape);
     QVERIFY(f.dialog->isVisible());
-
-    QVERIFY(f.dialog->close());
-    QVERIFY(!f.dialog->isVisible());
-    QCOMPARE(f.dialog->result(), int(QDialog::Rejected));
     QVERIFY(f.prompter.boxes.isEmpty());
     QVERIFY(!f.dir.exists(parGenFile));
+}
+
+void tst_UParGen::wheelChangesOnlyTheFocusedList()
+{
+    Fixture f;
+    f.openActive();
+    auto *baud = f.child<QComboBox>("CB_Baud_Modbus_Slave");
+    const int before = baud->currentIndex();
+    auto turnWheel = [&] {
+        const QPointF at(baud->width() / 2.0, baud->height() / 2.0);
+        QWheelEvent wheel(at, baud->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(baud, &wheel);
+    };
+    // Passing over it on the way down the groups.
+    turnWheel();
+    QCOMPARE(baud->currentIndex(), before);
+    QVERIFY(!f.dialog->isChanged());
+
+    baud->setFocus(Qt::TabFocusReason);
+    turnWheel();
+    QCOMPARE(baud->currentIndex(), before + 1);
+    QVERIFY(f.dialog->isChanged());
 }
 
 void tst_UParGen::malformedFileAtFirstOpening()

@@ -15,6 +15,8 @@
 #include "update/UBootTCP.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -245,6 +247,14 @@ private slots:
     void languageChosenByKeyboard();
     void focusAfterReopening_data();
     void focusAfterReopening();
+    void focusReturnsToTheOpener_data();
+    void focusReturnsToTheOpener();
+    void enterInTheListOpensTheConfiguration();
+    void openingFocusIsMarked_data();
+    void openingFocusIsMarked();
+    void pingRunsWithoutNextAndPing();
+    void pastedAddressFillsTheFields_data();
+    void pastedAddressFillsTheFields();
     void focusMarkIsPlain_data();
     void focusMarkIsPlain();
     void hoverEndsWhenHidden_data();
@@ -377,6 +387,12 @@ void tst_KeyboardFocus::keysOnButtons_data()
     QTest::newRow("Open Configuration OK") << "FOpenConf"
                                            << "Btn_OK" << enter << none << 1 << "accepted"
                                            << "";
+    QTest::newRow("Open Configuration, Enter in the list") << "FOpenConf"
+                                                           << "ListBox1" << enter << none << 0 << "accepted"
+                                                           << "";
+    QTest::newRow("Open Configuration, keypad Enter in the list") << "FOpenConf"
+                                                                  << "ListBox1" << keypad << pad << 0 << "accepted"
+                                                                  << "";
     QTest::newRow("Open Configuration Cancel") << "FOpenConf"
                                                << "Btn_Cancel" << enter << none << 1 << "rejected"
                                                << "";
@@ -610,6 +626,199 @@ void tst_KeyboardFocus::focusAfterReopening()
         press(Qt::Key_Home);
         QCOMPARE(list->currentRow(), 0);
     }
+}
+
+void tst_KeyboardFocus::focusReturnsToTheOpener_data()
+{
+    QTest::addColumn<QString>("opener"); // pressed by Enter in the main window
+    QTest::addColumn<QString>("edited"); // typed into before closing, or ""
+    QTest::addColumn<QString>("closer"); // pressed by Enter in the dialog
+    QTest::addColumn<QString>("next");   // where Tab goes afterwards
+
+    QTest::newRow("Set Communication, Cancel, Yes") << "Btn_Prm_Gen"
+                                                    << "E_IP1"
+                                                    << "Btn_Cancel"
+                                                    << "Btn_PROFINET_XML";
+    QTest::newRow("Set Communication, Cancel") << "Btn_Prm_Gen"
+                                               << ""
+                                               << "Btn_Cancel"
+                                               << "Btn_PROFINET_XML";
+    QTest::newRow("Set Communication, OK") << "Btn_Prm_Gen"
+                                           << "E_IP4"
+                                           << "Btn_OK"
+                                           << "Btn_PROFINET_XML";
+    QTest::newRow("Open Configuration, Cancel") << "Btn_Open"
+                                                << ""
+                                                << "Btn_Cancel"
+                                                << "Btn_Prm_Gen";
+    QTest::newRow("About, OK") << "Btn_Info"
+                               << ""
+                               << "LbButton1"
+                               << "Btn_Opz";
+}
+
+void tst_KeyboardFocus::focusReturnsToTheOpener()
+{
+    QFETCH(QString, opener);
+    QFETCH(QString, edited);
+    QFETCH(QString, closer);
+    QFETCH(QString, next);
+
+    Fixture f;
+    open(&f.window());
+    child(&f.window(), opener)->setFocus(Qt::TabFocusReason);
+    bool closed = false;
+    TestUi::onNextModal([&](QDialog *dialog) {
+        open(dialog);
+        if (!edited.isEmpty()) {
+            child(dialog, edited)->setFocus();
+            press(Qt::Key_1);
+            f.prompter.questionAnswers.push_back(true); // exit without saving: Yes
+        }
+        child(dialog, closer)->setFocus();
+        press(Qt::Key_Return);
+        closed = !dialog->isVisible();
+    });
+    press(Qt::Key_Return);
+    QVERIFY(closed);
+    QTRY_COMPARE(QApplication::activeWindow(), &f.window());
+    QCOMPARE(nameOf(QApplication::focusWidget()), opener);
+    // The keyboard goes on working.
+    press(Qt::Key_Tab);
+    QCOMPARE(nameOf(QApplication::focusWidget()), next);
+}
+
+void tst_KeyboardFocus::enterInTheListOpensTheConfiguration()
+{
+    Fixture f;
+    open(&f.window());
+    child(&f.window(), QStringLiteral("Btn_Open"))->setFocus(Qt::TabFocusReason);
+    TestUi::onNextModal([](QDialog *dialog) {
+        open(dialog);
+        QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("ListBox1"));
+        // To the other configuration by keys, then Enter.
+        auto *list = child<QListWidget>(dialog, QStringLiteral("ListBox1"));
+        press(Qt::Key_Home);
+        if (list->currentItem()->text() != QLatin1String("Other"))
+            press(Qt::Key_Down);
+        QCOMPARE(list->currentItem()->text(), QStringLiteral("Other"));
+        press(Qt::Key_Return);
+        QVERIFY(!dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    });
+    press(Qt::Key_Return);
+    QCOMPARE(f.context().configurationName(), QStringLiteral("Other"));
+    QCOMPARE(child<QLabel>(&f.window(), QStringLiteral("L_Name_Conf_L2"))->text(), QStringLiteral("Other"));
+}
+
+void tst_KeyboardFocus::openingFocusIsMarked_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("control"); // where the opening puts the focus
+
+    QTest::newRow("Set Communication, PROFINET collapsed") << "FParGen+collapsed"
+                                                           << "CB_Serial_Modbus_Slave";
+    QTest::newRow("Update Device, options") << "FBootTCP+options"
+                                            << "CB_Firmware";
+}
+
+void tst_KeyboardFocus::openingFocusIsMarked()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, control);
+
+    Fixture f;
+    QWidget *shown = openWindow(f, window);
+    QWidget *target = child(shown, control);
+    QCOMPARE(QApplication::focusWidget(), target);
+    const QImage marked = target->grab().toImage();
+    target->clearFocus();
+    const QImage unmarked = target->grab().toImage();
+    QVERIFY2(marked != unmarked, "the focus shows no mark");
+
+    // A key lands where the mark shows it.
+    target->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(target->grab().toImage(), marked);
+    if (auto *list = qobject_cast<QComboBox *>(target)) {
+        const int before = list->currentIndex();
+        press(Qt::Key_Down);
+        QCOMPARE(list->currentIndex(), before + 1);
+    }
+}
+
+void tst_KeyboardFocus::pingRunsWithoutNextAndPing()
+{
+    Fixture f;
+    const auto startNothing = [](const QString &, const ProgramParameters &, int) {};
+    TFBootTCP dialog(f.context(), f.prompter, f.echo, startNothing, nullptr, PingLimits{300, 40, 10});
+    open(&dialog);
+    const QStringList octets{"127", "0", "0", "1"};
+    for (int i = 0; i < 4; ++i)
+        child<QLineEdit>(&dialog, QStringLiteral("E_IP%1").arg(i + 1))->setText(octets[i]);
+    auto *ping = child<ImageButton>(&dialog, QStringLiteral("Btn_Ping"));
+    auto *next = child<ImageButton>(&dialog, QStringLiteral("Btn_Next"));
+    const auto *result = child<QLabel>(&dialog, QStringLiteral("LPing"));
+
+    f.echo.fake.afterScript = FakeEchoClient::Answer::Silence;
+    ping->setFocus(Qt::TabFocusReason);
+    press(Qt::Key_Return);
+    QCOMPARE(result->text(), QStringLiteral("Device Not Found!"));
+
+    // While the next one runs: what happens shows, the last result is gone, and
+    // neither Next nor Ping can be pressed.
+    QString shownWhilePinging;
+    bool pingEnabled = true;
+    bool nextEnabled = true;
+    QString focusWhilePinging;
+    QTimer::singleShot(0, &dialog, [&] {
+        shownWhilePinging = result->text();
+        pingEnabled = ping->isEnabled();
+        nextEnabled = next->isEnabled();
+        focusWhilePinging = nameOf(QApplication::focusWidget());
+        TestUi::click(next);
+    });
+    f.echo.fake.afterScript = FakeEchoClient::Answer::Reply;
+    press(Qt::Key_Return);
+    QCOMPARE(shownWhilePinging, QStringLiteral("Pinging 127.0.0.1…"));
+    QVERIFY(!pingEnabled);
+    QVERIFY(!nextEnabled);
+    QVERIFY(focusWhilePinging != QLatin1String("Btn_Cancel"));
+    QVERIFY2(f.prompter.boxes.isEmpty(), qPrintable(f.prompter.texts().join(u'|')));
+    QCOMPARE(result->text(), QStringLiteral("Device Found!"));
+    QVERIFY(ping->isEnabled());
+    QVERIFY(next->isEnabled());
+    QCOMPARE(QApplication::focusWidget(), ping);
+}
+
+void tst_KeyboardFocus::pastedAddressFillsTheFields_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("whole address") << "127.0.0.1" << QStringList{"127", "0", "0", "1"} << "E_IP4";
+    QTest::newRow("blanks around it") << " 127.0.0.2 " << QStringList{"127", "0", "0", "2"} << "E_IP4";
+    QTest::newRow("part of an address") << "127.0" << QStringList{"127.0", "168", "2", "205"} << "E_IP1";
+    QTest::newRow("part out of range") << "127.0.0.256" << QStringList{"127.0.0.256", "168", "2", "205"} << "E_IP1";
+    QTest::newRow("five parts") << "127.0.0.1.1" << QStringList{"127.0.0.1.1", "168", "2", "205"} << "E_IP1";
+}
+
+void tst_KeyboardFocus::pastedAddressFillsTheFields()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, fields);
+    QFETCH(QString, focus);
+
+    Fixture f;
+    QWidget *dialog = openWindow(f, QStringLiteral("FBootTCP"));
+    QCOMPARE(nameOf(QApplication::focusWidget()), QStringLiteral("E_IP1"));
+    QApplication::clipboard()->setText(pasted);
+    press(Qt::Key_V, Qt::ControlModifier);
+    QStringList shown;
+    for (int i = 1; i <= 4; ++i)
+        shown << child<QLineEdit>(dialog, QStringLiteral("E_IP%1").arg(i))->text();
+    QCOMPARE(shown, fields);
+    QCOMPARE(nameOf(QApplication::focusWidget()), focus);
 }
 
 void tst_KeyboardFocus::focusMarkIsPlain_data()

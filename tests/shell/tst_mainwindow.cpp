@@ -1,5 +1,6 @@
 #include "common/ImageButton.h"
 #include "common/LinkLabel.h"
+#include "common/ShownText.h"
 #include "common/TextButton.h"
 #include "context/AppContext.h"
 #include "options/WebEndpoints.h"
@@ -12,6 +13,7 @@
 #include <QDialog>
 #include <QDirIterator>
 #include <QLabel>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +97,7 @@ private slots:
     void timerStoppedUnlessBothSettingsOn();
     void links();
     void languageChangeReappliesTexts();
+    void languageChangeReachesQtTexts();
     void buttonColours();
     void opensCentredOnTheScreen_data();
     void opensCentredOnTheScreen();
@@ -378,6 +381,28 @@ void tst_MainWindow::languageChangeReappliesTexts()
     QCOMPARE(f.child<ImageButton>("Btn_New")->text(), QStringLiteral("Neu"));
     QCOMPARE(f.child<ImageButton>("Btn_Open")->text(), QStringLiteral("Open Configuration"));
     QCOMPARE(f.child<QLabel>("L_Name_Conf")->width(), f.child<QLabel>("L_Name_Conf")->sizeHint().width());
+}
+
+void tst_MainWindow::languageChangeReachesQtTexts()
+{
+    Fixture f;
+    f.dir.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR2140 = de\r\nSTR2141 = Fehler\r\n");
+    f.window().show();
+    // The buttons of a question box, and the title of an error box.
+    const auto boxTexts = [] {
+        const QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::No);
+        return QStringList{box.button(QMessageBox::Yes)->text().remove(u'&'),
+                           box.button(QMessageBox::No)->text().remove(u'&'), shownText("Error")};
+    };
+    QCOMPARE(boxTexts(), (QStringList{"Yes", "No", "Error"}));
+
+    for (const auto &[language, expected] : {std::pair{"Deutsch", QStringList{"Ja", "Nein", "Fehler"}},
+                                             std::pair{"English", QStringList{"Yes", "No", "Error"}}}) {
+        QString setting = QLatin1String(language);
+        Load_Language(f.context().strings(), setting, f.context().languageDir());
+        f.window().Change_Language();
+        QCOMPARE(boxTexts(), expected);
+    }
 }
 
 void tst_MainWindow::buttonColours()

@@ -2,10 +2,14 @@
 #include "shell/UOpenConf.h"
 #include "support/DialogFixture.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QHelpEvent>
 #include <QListWidget>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 
 namespace {
 
@@ -57,6 +61,8 @@ private slots:
     void preselection();
     void emptyListSelectsNothing();
     void selectionByMouseAndKeyboard();
+    void cutNameShowsWholeInToolTip_data();
+    void cutNameShowsWholeInToolTip();
 };
 
 void tst_OpenConf::layoutFollowsSize_data()
@@ -195,6 +201,40 @@ void tst_OpenConf::selectionByMouseAndKeyboard()
     QTest::keyClick(list, Qt::Key_Up);
     QCOMPARE(f.dialog.Name_Conf(), items[1]);
     QCOMPARE(f.selected(), items[1]);
+}
+
+void tst_OpenConf::cutNameShowsWholeInToolTip_data()
+{
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QString>("pointed");
+    QTest::addColumn<bool>("cut");
+
+    const QString longName = QStringLiteral("Bottling line 7 hall B north extension packaging and palletising cell");
+    QTest::newRow("short names") << QStringList{"A1", "B2"} << "B2" << false;
+    QTest::newRow("long name") << QStringList{"A1", longName} << longName << true;
+    QTest::newRow("short name beside a long one") << QStringList{"A1", longName, "C3"} << "C3" << false;
+    QTest::newRow("long name that looks like markup")
+        << QStringList{"A1", "<b>" + longName} << "<b>" + longName << true;
+}
+
+void tst_OpenConf::cutNameShowsWholeInToolTip()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QString, pointed);
+    QFETCH(bool, cut);
+    Fixture f(folders);
+    f.showDialog();
+    QListWidget *list = f.list();
+    const QList<QListWidgetItem *> found = list->findItems(pointed, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+
+    const QPoint at = list->visualItemRect(found.constFirst()).center();
+    QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &help);
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    QCOMPARE(Qt::mightBeRichText(QToolTip::text()) ? shown.toPlainText() : QToolTip::text(), cut ? pointed : QString());
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_OpenConf)

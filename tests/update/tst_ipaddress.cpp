@@ -1,5 +1,6 @@
 #include "support/TestApp.h"
 #include "update/IpAddress.h"
+#include "update/PastedAddress.h"
 
 #include <QTest>
 
@@ -12,6 +13,8 @@ private slots:
     void validIp();
     void numericIpv4_data();
     void numericIpv4();
+    void pastedAddress_data();
+    void pastedAddress();
 };
 
 void tst_IpAddress::validIp_data()
@@ -80,6 +83,37 @@ void tst_IpAddress::numericIpv4()
     QCOMPARE(result.has_value(), numeric);
     if (numeric)
         QCOMPARE(*result, address);
+}
+
+void tst_IpAddress::pastedAddress_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QStringList>("parts"); // empty: stays in the field it was pasted into
+
+    QTest::newRow("address") << "127.0.0.1" << QStringList{"127", "0", "0", "1"};
+    QTest::newRow("blanks and a line end around it") << "\t127.0.0.1 \n" << QStringList{"127", "0", "0", "1"};
+    QTest::newRow("leading zeros kept") << "127.000.0.01" << QStringList{"127", "000", "0", "01"};
+    QTest::newRow("extremes") << "0.255.0.255" << QStringList{"0", "255", "0", "255"};
+    QTest::newRow("one number") << "127" << QStringList();
+    QTest::newRow("three parts") << "127.0.0" << QStringList();
+    QTest::newRow("five parts") << "127.0.0.1.1" << QStringList();
+    QTest::newRow("part too big") << "127.0.0.256" << QStringList();
+    QTest::newRow("blank inside") << "127.0. 0.1" << QStringList();
+    QTest::newRow("empty part") << "127..0.1" << QStringList();
+    QTest::newRow("with a port") << "127.0.0.1:80" << QStringList();
+    QTest::newRow("sign") << "+127.0.0.1" << QStringList();
+    QTest::newRow("non-ASCII digits") << QStringLiteral("127.0.0.\u0661") << QStringList();
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void tst_IpAddress::pastedAddress()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QStringList, parts);
+    const std::optional<std::array<QString, 4>> got = pastedAddressParts(pasted);
+    QCOMPARE(got.has_value(), !parts.isEmpty());
+    if (got)
+        QCOMPARE(QStringList(got->begin(), got->end()), parts);
 }
 
 QTEST_GUILESS_MAIN(tst_IpAddress)

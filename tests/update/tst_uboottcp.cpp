@@ -142,6 +142,7 @@ private slots:
     void updaterNotStartedIsReported();
     void updateStepWritesTheImageFirst_data();
     void updateStepWritesTheImageFirst();
+    void updaterWaitIsShown();
 };
 
 void tst_BootTcp::findFillsTheAddress_data()
@@ -686,6 +687,50 @@ void tst_BootTcp::updateStepWritesTheImageFirst()
         QCOMPARE(dir.read(bank), QByteArray(binFolder ? "previous image" : ""));
         QVERIFY(launcher.starts.isEmpty());
     }
+}
+
+namespace {
+
+// Starts nothing; runs `during` as the wait for the updater.
+class WatchingLauncher final : public ProgramLauncher
+{
+public:
+    explicit WatchingLauncher(std::function<void()> during)
+        : m_during(std::move(during))
+    { }
+    Outcome run(const QString &, const ProgramParameters &, Window) override
+    {
+        m_during();
+        return {LaunchResult::Ended, QString()};
+    }
+
+private:
+    std::function<void()> m_during;
+};
+
+} // namespace
+
+void tst_BootTcp::updaterWaitIsShown()
+{
+    const Fixture *fixture = nullptr;
+    QStringList seen;
+    bool optionsHeadingHidden = false;
+    WatchingLauncher launcher([&] {
+        const auto *wait = fixture->child<QLabel>("L_Wait");
+        seen << (wait->isVisible() ? wait->text() : QStringLiteral("<hidden>"));
+        optionsHeadingHidden = !fixture->child<QLabel>("L_Options")->isVisible();
+        // The launchers process events while they wait, and the time shown goes on.
+        QTRY_COMPARE_WITH_TIMEOUT(wait->text(), QStringLiteral("Waiting for the updater… 0:01"), 3000);
+        seen << wait->text();
+    });
+    Fixture f(&launcher);
+    fixture = &f;
+    f.reachOptions({"127", "0", "0", "1"});
+    f.execute();
+    QCOMPARE(seen, (QStringList{"Waiting for the updater… 0:00", "Waiting for the updater… 0:01"}));
+    QVERIFY(optionsHeadingHidden);
+    QVERIFY(!f.child<QLabel>("L_Wait")->isVisible());
+    QVERIFY(f.onSecondPage());
 }
 
 QTEST_MAIN(tst_BootTcp)
