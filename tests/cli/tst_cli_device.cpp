@@ -315,12 +315,14 @@ void tst_CliDevice::updateOnWindowsPingsAndHandsOverTheParameterText()
     QVERIFY(WineStandIn::placeAsUpdater(app.path()));
     app.write(QStringLiteral("MASTER/sim40215.sim"), "firmware");
 
-    const CliRun run = runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
+    const CliRun run =
+        runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
     QVERIFY2(run.status == 0, qPrintable(run.err));
     const QStringList record = WineStandIn::record(app.path());
-    QCOMPARE(record.filter(QRegularExpression(QStringLiteral("^(text|image)="))),
-             (QStringList{"text=" + expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR ")),
-                          "image=2048 bytes"}));
+    QCOMPARE(
+        record.filter(QRegularExpression(QStringLiteral("^(text|image)="))),
+        (QStringList{"text=" + expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR ")),
+                     "image=2048 bytes"}));
 #endif
 }
 

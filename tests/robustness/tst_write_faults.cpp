@@ -24,12 +24,14 @@ public:
         : m_path(path)
     {
         QDir().mkpath(path);
+#ifdef Q_OS_UNIX
         if (geteuid() != 0)
             return;
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                        QStringLiteral("size=64k,nr_inodes=64"), QStringLiteral("tmpfs"), path})
             == 0;
+#endif
     }
     ~SmallFilesystem()
     {
@@ -160,6 +162,9 @@ void tst_WriteFaults::fullFilesystem()
 
 void tst_WriteFaults::writerKilledMidSave()
 {
+#ifndef WRITER_PROGRAM
+    QSKIP("the writer is killed at a file-size limit, which only POSIX systems set");
+#else
     // The system kills the writer at its first write past 100 bytes, which only
     // the save itself does: every file the application writes is longer.
     TestAppDir dir;
@@ -176,6 +181,7 @@ void tst_WriteFaults::writerKilledMidSave()
     QFETCH(Writer, writer);
     QVERIFY(writer(target));
     QVERIFY(readAll(target) != previousContent);
+#endif
 }
 
 void tst_WriteFaults::configurationBlockedByFile_data()

@@ -120,8 +120,8 @@ void tst_Configurations::refusals_data()
     // a configuration can move to a Windows station.
     QTest::newRow("trailing dot") << projects << QString() << QStringLiteral("Line 7.") << CreateResult::CannotCreate;
     QTest::newRow("trailing blank") << projects << QString() << QStringLiteral("Line 7 ") << CreateResult::CannotCreate;
-    for (const char *name : {"a<b", "a>b", "a:b", "a\"b", "a|b", "a?b", "a*b", "CON", "con", "Nul.txt", "aux .x",
-                             "PRN", "COM1", "lpt9.cfg"})
+    for (const char *name : {"a<b", "a>b", "a:b", "a\"b", "a|b", "a?b", "a*b", "CON", "con", "Nul.txt", "aux .x", "PRN",
+                             "COM1", "lpt9.cfg"})
         QTest::newRow(name) << projects << QString() << QString::fromLatin1(name) << CreateResult::CannotCreate;
 #ifndef Q_OS_WIN
     // A hidden folder, which the list of configurations never shows.

@@ -1,5 +1,9 @@
 #include "TestApp.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -93,6 +97,16 @@ void TestCase::cleanup()
 }
 
 namespace TestUi {
+
+bool runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
 
 void onNextModal(const std::function<void(QDialog *)> &action)
 {

@@ -93,6 +93,7 @@ struct Fixture
     std::unique_ptr<TFBootTCP> dialog;
 };
 
+#ifndef Q_OS_WIN
 // A stand-in updater that writes each argument on a line beside itself, then
 // the size of the image its last argument names.
 QString writeRecordingUpdater(const QString &appDir)
@@ -109,6 +110,7 @@ QString writeRecordingUpdater(const QString &appDir)
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+#endif
 
 } // namespace
 
