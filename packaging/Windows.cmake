@@ -67,6 +67,7 @@ function(talvero_install_runtime)
     install(FILES ${qt_translations} DESTINATION translations ${ARGN})
     install(CODE "
         set(TALVERO_OBJDUMP \"${TALVERO_OBJDUMP}\")
+        set(TALVERO_STRIP \"${CMAKE_STRIP}\")
         set(TALVERO_DEPLOY_EXECUTABLES \"$<TARGET_FILE:talvero>;$<TARGET_FILE:talvero-cli>\")
         set(TALVERO_DEPLOY_MODULES \"${modules}\")
         set(TALVERO_DEPLOY_DIRECTORIES \"${runtime_dirs}\")
@@ -79,6 +80,7 @@ talvero_install_runtime(COMPONENT portable EXCLUDE_FROM_ALL)
 # The installer (NSIS): a folder under Program Files, a Start-menu entry with the
 # program's icon, an uninstaller; the user's files live in %LOCALAPPDATA%\Talvero.
 set(CPACK_GENERATOR NSIS ZIP)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Talvero)
 set(CPACK_PACKAGE_EXECUTABLES talvero Talvero)
@@ -89,3 +91,6 @@ set(CPACK_NSIS_INSTALLED_ICON_NAME talvero.exe)
 set(CPACK_NSIS_MUI_ICON ${TALVERO_WINDOW_ICON})
 set(CPACK_NSIS_MUI_UNIICON ${TALVERO_WINDOW_ICON})
 set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+# A 64-bit installer for 64-bit programs: it finds the 64-bit Program Files and
+# runs where only 64-bit Windows programs run.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")

@@ -4,7 +4,7 @@
 
 # win_cli ARGUMENTS...: the Windows build's talvero-cli, its DLLs from the build's folders.
 win_cli() {
-    WINEPATH="$TALVERO_WINE_DLL_PATH" wine "$BUILD/bin/talvero-cli.exe" "$@"
+    env WINEPATH="$TALVERO_WINE_DLL_PATH" wine "$BUILD/bin/talvero-cli.exe" "$@"
 }
 
 # Both builds make the same configuration; the Windows one must write the same bytes.
@@ -12,7 +12,7 @@ same_files_as_linux() {
     local win=$1 linux=$2
     local name="Line 1"
     local values=(MODBUS_SLAVE_BAUDRATE=19200 MODBUS_SLAVE_PARITY=EVEN PROFINET_NAME_STA=gw-line1
-                  PROFINET_IP=192.168.0.11 MODBUS_SLAVE_NB_OUT=200)
+                  PROFINET_IP4=11 MODBUS_SLAVE_NB_OUT=200)
     win_cli --app-dir "$(winepath -w "$win")" new "$name" > /dev/null &&
         win_cli --app-dir "$(winepath -w "$win")" set "$name" "${values[@]}" > /dev/null &&
         win_cli --app-dir "$(winepath -w "$win")" image "$name" > /dev/null &&
@@ -51,8 +51,8 @@ reads_ansi_language_file() {
     local app=$1 locale=$2 expected=$3
     mkdir -p "$app/LANGUAGE"
     printf 'STR12 = \xCF\xF0\xE8\xE2\xE5\xF2\r\n' > "$app/LANGUAGE/Ansi.lng"
-    LC_ALL=$locale win_cli --app-dir "$(winepath -w "$app")" strings --language Ansi \
-        | tr -d '\r' | grep -qx "12	$expected"
+    env LC_ALL="$locale" WINEPATH="$TALVERO_WINE_DLL_PATH" wine "$BUILD/bin/talvero-cli.exe" \
+        --app-dir "$(winepath -w "$app")" strings --language Ansi 2> /dev/null | grep -qx "12	$expected"
 }
 
 run_end_to_end() {
