@@ -36,8 +36,14 @@ protected:
     {
         AppContext &context = session.context();
         if (parser.isSet(m_language)) {
-            QString language = parser.value(m_language);
+            const QString asked = parser.value(m_language);
+            QString language = asked;
             Load_Language(context.strings(), language, context.languageDir());
+            // The loader falls back to English; a name asked for by hand that is
+            // not there is a mistake the user should hear of.
+            if (language != asked)
+                return session.fail(QStringLiteral("There is no language \"%1\" in %2.")
+                                        .arg(CliText::escapeControls(asked), CliSession::shown(context.languageDir())));
         }
         const StringTable &table = context.strings();
         if (parser.isSet(m_json)) {
@@ -53,7 +59,8 @@ protected:
     }
 
 private:
-    const QCommandLineOption m_language = makeOption("language", "Language (default: the settings' language).", "NAME");
+    const QCommandLineOption m_language = makeOption(
+        "language", "Language (default: the settings' language); one that is not there is an error.", "NAME");
     const QCommandLineOption m_json = makeOption("json", "One JSON array of every text.");
 };
 

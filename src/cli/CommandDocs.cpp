@@ -5,6 +5,7 @@
 #include <QCommandLineParser>
 #include <QSet>
 #include <QTextStream>
+#include <algorithm>
 
 namespace CommandDocs {
 namespace {
@@ -85,29 +86,99 @@ void printCommandHelp(QTextStream &out, const Command &command)
         out << "  " << optionSynopsis(option).leftJustified(width) << "  " << option.description() << '\n';
 }
 
+namespace {
+
+// Each option once: the commands that take it, and what it does for each
+// where that differs.
+struct ManualOption
+{
+    QCommandLineOption option;
+    QStringList commands;
+    QStringList descriptions; // one per command, in the same order
+};
+
+QList<ManualOption> optionsOfCommands(const CommandTable &table)
+{
+    QList<ManualOption> options;
+    for (const std::unique_ptr<Command> &command : table) {
+        for (const CommandOption &commandOption : command->options()) {
+            auto same = std::find_if(options.begin(), options.end(), [&](const ManualOption &known) {
+                return known.option.names() == commandOption.option.names()
+                    && known.option.valueName() == commandOption.option.valueName();
+            });
+            if (same == options.end())
+                same = options.insert(options.end(), ManualOption{commandOption.option, {}, {}});
+            same->commands << command->name();
+            same->descriptions << commandOption.option.description();
+        }
+    }
+    return options;
+}
+
+void printManualOption(QTextStream &out, const ManualOption &option)
+{
+    out << ".TP\n" << roff(optionSynopsis(option.option)) << '\n';
+    const QStringList distinct(QSet<QString>(option.descriptions.begin(), option.descriptions.end()).values());
+    if (distinct.size() == 1) {
+        out << roff(option.descriptions.constFirst()) << " (" << roff(option.commands.join(QLatin1String(", ")))
+            << ")\n";
+        return;
+    }
+    for (qsizetype i = 0; i < option.commands.size(); ++i)
+        out << (i ? ".br\n" : "") << roff(option.commands[i]) << ": " << roff(option.descriptions[i]) << '\n';
+}
+
+// The README's fleet, as the manual page's example.
+const QString fleetExample =
+    QStringLiteral("cli=\"talvero-cli --app-dir /opt/talvero\"\n"
+                   "for n in 1 2 3; do $cli new \"Line $n\"; done >/dev/null\n"
+                   "$cli export > fleet.csv\n"
+                   "awk -F, -v OFS=, 'NR > 1 { n = substr($1, 6); $5 = 10 + n; $16 = \"gw-line\" n; $22 = 1 } 1' \\\n"
+                   "    fleet.csv > new.csv\n"
+                   "$cli import new.csv\n"
+                   "$cli check --all\n"
+                   "$cli image --all\n"
+                   "$cli gsdml --all --date 20240305");
+
+} // namespace
+
 void printManual(QTextStream &out, const CommandTable &table)
 {
-    out << ".TH TALVERO\\-CLI 1 \"\" \"talvero-cli " << Identity::softwareVersion << "\" \"User Commands\"\n"
+    out << ".TH TALVERO\\-CLI 1 \"" << QLatin1String(TALVERO_RELEASE_DATE) << "\" \"talvero-cli "
+        << Identity::softwareVersion << "\" \"User Commands\"\n"
         << ".SH NAME\ntalvero\\-cli \\- the gateway configurator's workflow without a window\n"
         << ".SH SYNOPSIS\n"
         << roff(toolSynopsis) << "\n"
         << ".SH DESCRIPTION\n"
         << roff(toolDescription) << "\n"
-        << ".SH OPTIONS\n"
-        << ".TP\n\\-\\-app\\-dir DIR\nThe application folder.\n"
-        << ".TP\n\\-h, \\-\\-help\nDescribe the tool, or the command it follows.\n"
-        << ".TP\n\\-\\-version\nPrint the program name and version.\n"
         << ".SH COMMANDS\n";
-    for (const std::unique_ptr<Command> &command : table) {
+    for (const std::unique_ptr<Command> &command : table)
         out << ".TP\n.B " << roff(command->synopsis()) << '\n' << roff(command->description()) << '\n';
-        for (const CommandOption &option : command->options())
-            out << ".RS\n.TP\n"
-                << roff(optionSynopsis(option.option)) << '\n'
-                << roff(option.option.description()) << "\n.RE\n";
-    }
-    out << ".SH ENVIRONMENT\n.TP\nTALVERO_APP_DIR\nThe application folder when no \\-\\-app\\-dir is given.\n"
-        << ".SH EXIT STATUS\n"
-        << roff(exitStatus) << '\n';
+    out << ".SH OPTIONS\n"
+        << ".TP\n\\-\\-app\\-dir DIR\nThe application folder; it may stand before or after the command.\n"
+        << ".TP\n\\-h, \\-\\-help\nDescribe the tool, or the command it follows.\n"
+        << ".TP\n\\-\\-version\nPrint the program name and version.\n";
+    for (const ManualOption &option : optionsOfCommands(table))
+        printManualOption(out, option);
+    out << ".SH EXIT STATUS\n"
+        << roff(exitStatus) << '\n'
+        << ".SH ENVIRONMENT\n.TP\nTALVERO_APP_DIR\nThe application folder when no \\-\\-app\\-dir is given.\n"
+        << ".SH FILES\n"
+        << ".TP\n~/.local/share/Talvero\nThe application folder of an installed copy.\n"
+        << ".TP\nTalvero.xml\nThe configurator's settings, in the application folder; read, never written.\n"
+        << ".TP\nPROJECTS/NAME/ParGen.xml, PROJECTS/NAME/bin/bank.bin\n"
+        << "A configuration's parameters and its configuration image.\n"
+        << ".TP\nLANGUAGE/NAME.lng\nThe language files.\n"
+        << ".TP\nTCP_40215_Update.exe, MASTER/sim40215.sim\n"
+        << "The maker's device updater and firmware, which this package does not include.\n"
+        << ".TP\n/usr/share/talvero/languages\nThe shipped languages, copied into LANGUAGE where they are missing.\n"
+        << ".SH EXAMPLES\n"
+        << "Export the parameters of three gateways, give them their addresses and names, import them,\n"
+        << "check them and build every image and GSDML file:\n"
+        << ".PP\n.nf\n.RS\n"
+        << roff(fleetExample) << "\n.RE\n.fi\n"
+        << ".SH SEE ALSO\n"
+        << ".BR talvero (1)\n";
 }
 
 void printBashCompletion(QTextStream &out, const CommandTable &table)

@@ -153,6 +153,11 @@ const Entry entries[] = {
     {2131, u"Find Devices"},
     {2132, u"The LED of the device flashes."},
     {2133, u"Asking the device…"},
+    {2190,
+     u"The echo socket could not be opened: this system lets ordinary users send no ping. "
+     u"To allow it for everyone: sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"; "
+     u"for this program only: sudo setcap cap_net_raw+ep %1"},
+    {2191, u"A newer version is available for download at:"},
 };
 
 } // namespace

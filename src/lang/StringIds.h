@@ -168,4 +168,8 @@ constexpr int FindDevicesButton = 2131;
 constexpr int LedFlashed = 2132;
 constexpr int AskingDevice = 2133;
 
+// Texts of the update and version check beyond the windows' own.
+constexpr int EchoSocketRefused = 2190;     // after string 84; %1 the program's path
+constexpr int NewVersionForTerminal = 2191; // talvero-cli check-version; the address follows
+
 } // namespace Str

@@ -8,10 +8,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // The tool's conventions, the configurations and their parameters.
@@ -29,6 +32,8 @@ private slots:
     void globalOptionsAnywhere();
     void versionAndCompletion();
     void failedStandardOutput();
+    void closedPipeEndsQuietly_data();
+    void closedPipeEndsQuietly();
     void missingApplicationFolder_data();
     void missingApplicationFolder();
 
@@ -193,6 +198,45 @@ void tst_CliParameters::failedStandardOutput()
     QVERIFY2(run.message().startsWith("talvero-cli: cannot write to standard output: "), qPrintable(run.err));
 }
 
+void tst_CliParameters::closedPipeEndsQuietly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("show") << QStringList{"show", plant} << 0;
+    QTest::newRow("strings, more than a buffer") << QStringList{"strings"} << 0;
+    QTest::newRow("a failure keeps its status") << QStringList{"show", "Nowhere"} << 1;
+}
+
+void tst_CliParameters::closedPipeEndsQuietly()
+{
+#ifdef Q_OS_UNIX
+    // `talvero-cli ... | head -1`: the reader has gone before the tool writes.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    TestAppDir app;
+    createPlant(app);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    QProcess process;
+    process.setProgram(cliProgram());
+    process.setArguments(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments);
+    process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    process.start();
+    const bool finished = process.waitForFinished(30000);
+    ::close(writeEnd);
+    QVERIFY(finished);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(!err.contains(QLatin1String("standard output")), qPrintable(err));
+#else
+    QSKIP("a pipe's closed reader is a POSIX matter");
+#endif
+}
+
 void tst_CliParameters::usageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -254,25 +298,45 @@ void tst_CliParameters::argumentNotUtf8()
 
 void tst_CliParameters::missingApplicationFolder_data()
 {
-    QTest::addColumn<bool>("file");
-    QTest::addColumn<QString>("complaint");
-    QTest::newRow("missing") << false << " does not exist.";
-    QTest::newRow("a file") << true << " is a file, not a folder.";
+    // The configurator's rule: a writer makes the folder named, parents too.
+    QTest::addColumn<QString>("folder"); // below the test's folder
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("complaint"); // empty: made and used
+    QTest::newRow("missing, a writer") << "nowhere/deeper"
+                                       << "new"
+                                       << "";
+    QTest::newRow("missing, a reader") << "nowhere/deeper"
+                                       << "list"
+                                       << "The application folder %1 does not exist.";
+    QTest::newRow("a file") << "file"
+                            << "new"
+                            << "The application folder %1 is a file, not a folder.";
+    QTest::newRow("below a file") << "file/deeper"
+                                  << "new"
+                                  << "Cannot create the folder %1: ";
 }
 
 void tst_CliParameters::missingApplicationFolder()
 {
-    QFETCH(bool, file);
+    QFETCH(QString, folder);
+    QFETCH(QString, command);
     QFETCH(QString, complaint);
     TestAppDir app;
-    const QString missing = app.filePath(QStringLiteral("nowhere"));
-    if (file)
-        app.write(QStringLiteral("nowhere"), "a file");
-    const CliRun run = runCliBare({QStringLiteral("--app-dir"), missing, QStringLiteral("new"), plant});
+    app.write(QStringLiteral("file"), "a file");
+    const QString named = app.filePath(folder);
+    QStringList arguments{QStringLiteral("--app-dir"), named, command};
+    if (command == QLatin1String("new"))
+        arguments << plant;
+    const CliRun run = runCliBare(arguments);
+    if (complaint.isEmpty()) {
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo(named + QStringLiteral("/PROJECTS/Plant A/bin")).isDir());
+        return;
+    }
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.message(), "The application folder " + QDir::toNativeSeparators(missing) + complaint);
-    QCOMPARE(app.exists(QStringLiteral("nowhere")), file);
-    QVERIFY(!app.exists(QStringLiteral("nowhere/PROJECTS")));
+    QVERIFY2(run.message().startsWith(complaint.arg(QDir::toNativeSeparators(named))), qPrintable(run.err));
+    QVERIFY(!app.exists(QStringLiteral("nowhere")));
+    QCOMPARE(app.read(QStringLiteral("file")), QByteArray("a file"));
 }
 
 void tst_CliParameters::newCreatesTheFolders()
@@ -356,8 +420,12 @@ void tst_CliParameters::listShowsFoldersOnly()
     QCOMPARE(empty.status, 0);
     QVERIFY(empty.out.isEmpty());
 
-    createPlant(app);
+    // Made in an order no file system keeps; listed sorted, as --all takes them.
+    // (neither forward nor backward)
+    app.mkpath(QStringLiteral("PROJECTS/Line 2"));
     app.mkpath(QStringLiteral("PROJECTS/empty one"));
+    app.mkpath(QStringLiteral("PROJECTS/Line 10"));
+    createPlant(app);
     app.mkpath(QStringLiteral("PROJECTS/.hidden"));
 #ifndef Q_OS_WIN
     app.mkpath(QStringLiteral("PROJECTS/made\u0001outside"));
@@ -365,9 +433,10 @@ void tst_CliParameters::listShowsFoldersOnly()
     app.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
     const CliRun run = runCli(app, {QStringLiteral("list")});
     QCOMPARE(run.status, 0);
-    QStringList names = run.outLines();
-    names.sort();
-    QCOMPARE(names, (QStringList{"Plant A", "empty one"}));
+    const QStringList sorted{"Line 10", "Line 2", "Plant A", "empty one"};
+    QCOMPARE(run.outLines(), sorted);
+    const CliRun json = runCli(app, {QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(QJsonDocument::fromJson(json.outBytes).array().toVariantList(), QVariant(sorted).toList());
 }
 
 void tst_CliParameters::folderNotUtf8IsSkippedWithAWarning_data()

@@ -12,6 +12,8 @@ private slots:
     void validIp();
     void numericIpv4_data();
     void numericIpv4();
+    void canonicalIpv4_data();
+    void canonicalIpv4();
 };
 
 void tst_IpAddress::validIp_data()
@@ -80,6 +82,29 @@ void tst_IpAddress::numericIpv4()
     QCOMPARE(result.has_value(), numeric);
     if (numeric)
         QCOMPARE(*result, address);
+}
+
+void tst_IpAddress::canonicalIpv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("already canonical") << "192.168.0.11"
+                                       << "192.168.0.11";
+    QTest::newRow("leading zeros") << "192.168.000.011"
+                                   << "192.168.0.11";
+    QTest::newRow("zeros only") << "000.00.0.00"
+                                << "0.0.0.0";
+    QTest::newRow("not numeric: unchanged") << "192.168.0.011 "
+                                            << "192.168.0.011 ";
+    QTest::newRow("octet too big: unchanged") << "10.0.0.0256"
+                                              << "10.0.0.0256";
+}
+
+void tst_IpAddress::canonicalIpv4()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, canonical);
+    QCOMPARE(::canonicalIpv4(text), canonical);
 }
 
 QTEST_GUILESS_MAIN(tst_IpAddress)
