@@ -117,15 +117,26 @@ QList<ManualOption> optionsOfCommands(const CommandTable &table)
 
 void printManualOption(QTextStream &out, const ManualOption &option)
 {
-    out << ".TP\n" << roff(optionSynopsis(option.option)) << '\n';
-    const QStringList distinct(QSet<QString>(option.descriptions.begin(), option.descriptions.end()).values());
-    if (distinct.size() == 1) {
-        out << roff(option.descriptions.constFirst()) << " (" << roff(option.commands.join(QLatin1String(", ")))
-            << ")\n";
-        return;
+    // The commands of each meaning, in the order the table first gives it.
+    QStringList meanings;
+    QList<QStringList> commands;
+    for (qsizetype i = 0; i < option.commands.size(); ++i) {
+        qsizetype meaning = meanings.indexOf(option.descriptions[i]);
+        if (meaning < 0) {
+            meaning = meanings.size();
+            meanings << option.descriptions[i];
+            commands << QStringList();
+        }
+        commands[meaning] << option.commands[i];
     }
-    for (qsizetype i = 0; i < option.commands.size(); ++i)
-        out << (i ? ".br\n" : "") << roff(option.commands[i]) << ": " << roff(option.descriptions[i]) << '\n';
+    out << ".TP\n" << roff(optionSynopsis(option.option)) << '\n';
+    for (qsizetype i = 0; i < meanings.size(); ++i) {
+        const QString which = commands[i].join(QLatin1String(", "));
+        out << (i ? ".br\n" : "")
+            << roff(meanings.size() == 1 ? meanings[i] + QStringLiteral(" (%1)").arg(which)
+                                         : QStringLiteral("%1: %2").arg(which, meanings[i]))
+            << '\n';
+    }
 }
 
 // The README's fleet, as the manual page's example.
