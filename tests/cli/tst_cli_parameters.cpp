@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
@@ -31,6 +33,7 @@ private slots:
     void globalOptionsAnywhere_data();
     void globalOptionsAnywhere();
     void versionAndCompletion();
+    void manualPage();
     void failedStandardOutput();
     void closedPipeEndsQuietly_data();
     void closedPipeEndsQuietly();
@@ -186,6 +189,31 @@ void tst_CliParameters::versionAndCompletion()
     QVERIFY(completion.out.contains("        gsdml) options=\"--help --app-dir --all --user-part --dir --date --force "
                                     "--strict\" operands=configurations ;;\n"));
     QCOMPARE(runCliBare({QStringLiteral("completion"), QStringLiteral("zsh")}).status, 2);
+}
+
+void tst_CliParameters::manualPage()
+{
+    const CliRun manual = runCliBare({QStringLiteral("manual")});
+    QCOMPARE(manual.status, 0);
+    const QStringList lines = manual.out.split(u'\n');
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.TH TALVERO\\\\-CLI 1 \"\\d{4}-\\d{2}-\\d{2}\" "))
+                 .match(lines.constFirst())
+                 .hasMatch(),
+             qPrintable(lines.constFirst()));
+    QStringList sections;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String(".SH ")))
+            sections << line.mid(4);
+    }
+    QCOMPARE(sections,
+             (QStringList{"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
+                          "FILES", "EXAMPLES", "SEE ALSO"}));
+    // Each option once, however many commands take it.
+    const QStringList options = lines.filter(QRegularExpression(QStringLiteral("^\\\\-")));
+    QCOMPARE(options.size(), QSet<QString>(options.cbegin(), options.cend()).size());
+    QVERIFY(options.contains(QStringLiteral("\\-\\-json")));
+    QVERIFY(manual.out.contains(
+        QStringLiteral("list, show, check, inspect, check\\-version, discover: Print JSON.\n.br\nstrings: ")));
 }
 
 void tst_CliParameters::failedStandardOutput()
