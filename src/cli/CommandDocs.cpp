@@ -15,7 +15,8 @@ const QString toolDescription =
     QStringLiteral("The configurator's workflow without a window, on the same application folder and through the\n"
                    "same code. DIR is the application folder (default: $TALVERO_APP_DIR when it is set, else the\n"
                    "configurator's own: the program's folder for a portable copy, the user's data folder for an\n"
-                   "installed one); --app-dir may stand before or after the command.\n"
+                   "installed one); --app-dir may stand before or after the command. A missing folder is made by\n"
+                   "the first command that writes; a reading command refuses one that was named.\n"
                    "Data goes to standard output, messages to standard error.");
 const QString exitStatus =
     QStringLiteral("0 done (check: no warning), 1 refused, failed, a warning found or standard output\n"
