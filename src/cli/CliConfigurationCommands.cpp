@@ -118,8 +118,7 @@ public:
             QStringLiteral("Change parameters of a configuration; ParGen.xml is written only when all checks pass.\n"
                            "A list takes its index or the text of an entry, a flag 1 or 0, PROFINET_PORT only 34964.\n"
                            "A value takes the escapes that show writes."),
-            {configurationName, {QStringLiteral("ELEMENT=VALUE"), Operand::Count::OneOrMore}},
-            Completion::Configurations)
+            {configurationName, {QStringLiteral("ELEMENT=VALUE"), Operand::Count::OneOrMore}}, Completion::Parameters)
     { }
 
 protected:

@@ -4,6 +4,7 @@
 
 #include "context/AppContext.h"
 #include "lang/DefaultStrings.h"
+#include "options/LanguageFiles.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -93,10 +94,38 @@ protected:
     }
 };
 
+// What --language takes; the shell's completion asks it.
+class LanguagesCommand : public Command
+{
+public:
+    LanguagesCommand()
+        : Command(QStringLiteral("languages"),
+                  QStringLiteral("List the languages of the application folder, one per line: the names\n"
+                                 "strings --language takes; English is always there."),
+                  {}, Completion::None)
+    { }
+
+protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Texts; }
+
+    int run(CliSession &session, const QCommandLineParser &) const override
+    {
+        QStringList names{QStringLiteral("English")};
+        for (const QString &file : LanguageFiles::list(session.context().languageDir()))
+            names << LanguageFiles::languageName(file);
+        names.removeDuplicates();
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &name : std::as_const(names))
+            session.out() << CliText::escapeControls(name) << '\n';
+        return Cli::Success;
+    }
+};
+
 } // namespace
 
 void addStringCommands(CommandTable &table)
 {
     table.push_back(std::make_unique<StringsCommand>());
+    table.push_back(std::make_unique<LanguagesCommand>());
     table.push_back(std::make_unique<LangTemplateCommand>());
 }

@@ -1,6 +1,7 @@
 #include "CommandDocs.h"
 
 #include "common/Identity.h"
+#include "params/ParGenDocument.h"
 
 #include <QCommandLineParser>
 #include <QSet>
@@ -193,6 +194,63 @@ void printManual(QTextStream &out, const CommandTable &table)
         << ".BR talvero (1)\n";
 }
 
+namespace {
+
+// The operands the shell completes, as the script's case names them.
+QString operandKind(const Command &command)
+{
+    switch (command.completion()) {
+    case Command::Completion::None:
+        break;
+    case Command::Completion::Configurations:
+        return command.operands().constFirst().count == Operand::Count::One ? QStringLiteral("configuration")
+                                                                            : QStringLiteral("configurations");
+    case Command::Completion::Parameters:
+        return QStringLiteral("parameters");
+    case Command::Completion::Files:
+        return QStringLiteral("files");
+    case Command::Completion::Commands:
+        return QStringLiteral("commands");
+    case Command::Completion::Shells:
+        return QStringLiteral("shells");
+    }
+    return QStringLiteral("none");
+}
+
+// A word for the shell, quoted as bash's printf %q would leave it readable.
+QString shellWord(const QString &text) { return u'\'' + QString(text).replace(u'\'', QLatin1String("'\\''")) + u'\''; }
+
+// "ELEMENT=": the names of set; after it, the entries of a list.
+void printParameterCases(QTextStream &out)
+{
+    QStringList elements;
+    for (const ParGenDocument::Element &element : ParGenDocument::elements())
+        elements << element.name + u'=';
+    out << "_talvero_cli_parameters()\n{\n"
+        << "    local cur=$1 entry\n"
+        << "    if [[ $cur != *=* ]]; then\n"
+        << "        compopt -o nospace\n"
+        << "        COMPREPLY=($(compgen -W \"" << words(elements) << "\" -- \"$cur\"))\n"
+        << "        return\n    fi\n"
+        << "    local entries=()\n"
+        << "    case ${cur%%=*} in\n";
+    for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
+        if (!element.list)
+            continue;
+        QStringList quoted;
+        for (const QString &entry : *element.list)
+            quoted << shellWord(entry);
+        out << "        " << element.name << ") entries=(" << words(quoted) << ") ;;\n";
+    }
+    out << "    esac\n"
+        << "    for entry in \"${entries[@]}\"; do\n"
+        << "        entry=${cur%%=*}=$(printf '%q' \"$entry\")\n"
+        << "        [[ $entry == \"$cur\"* ]] && COMPREPLY+=(\"$entry\")\n"
+        << "    done\n}\n";
+}
+
+} // namespace
+
 void printBashCompletion(QTextStream &out, const CommandTable &table)
 {
     QStringList names;
@@ -207,7 +265,7 @@ void printBashCompletion(QTextStream &out, const CommandTable &table)
                 fileOptions << option.longName();
             else if (valueName == QLatin1String("DIR"))
                 folderOptions << option.longName();
-            else if (!valueName.isEmpty())
+            else if (!valueName.isEmpty() && option.longName() != QLatin1String("--language"))
                 valueOptions << option.longName();
         }
     }
@@ -216,49 +274,68 @@ void printBashCompletion(QTextStream &out, const CommandTable &table)
         list.sort();
         return list.isEmpty() ? QStringLiteral("--app-dir-none") : list.join(u'|');
     };
+    const QString optionsWithValues =
+        QStringLiteral("--app-dir|--language|%1|%2|%3")
+            .arg(alternatives(folderOptions), alternatives(fileOptions), alternatives(valueOptions));
 
-    out << "# bash completion of talvero-cli; made by 'talvero-cli completion bash'.\n"
+    out << "# bash completion of talvero-cli; made by 'talvero-cli completion bash'.\n";
+    printParameterCases(out);
+    out << "_talvero_cli_files()\n{\n"
+        << "    # bash-completion's own: ~, blanks and quotes as the user expects.\n"
+        << "    if declare -F _filedir >/dev/null; then _filedir \"$@\"; return; fi\n"
+        << "    COMPREPLY=($(compgen ${1:--f} -- \"${cur/#\\~/$HOME}\"))\n"
+        << "}\n"
         << "_talvero_cli()\n{\n"
         << "    local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD-1]}\n"
-        << "    local i command= appdir=()\n"
+        << "    local i command= appdir=() operands=0\n"
         << "    for ((i = 1; i < COMP_CWORD; i++)); do\n"
         << "        case ${COMP_WORDS[i]} in\n"
         << "            --app-dir) appdir=(--app-dir \"${COMP_WORDS[i+1]}\"); ((i++)) ;;\n"
         << "            --app-dir=*) appdir=(\"${COMP_WORDS[i]}\") ;;\n"
+        << "            " << optionsWithValues << ") ((i++)) ;;\n"
         << "            -*) ;;\n"
-        << "            *) [[ -z $command ]] && command=${COMP_WORDS[i]} ;;\n"
+        << "            *) if [[ -z $command ]]; then command=${COMP_WORDS[i]}; else ((operands++)); fi ;;\n"
         << "        esac\n    done\n"
+        << "    COMPREPLY=()\n"
         << "    case $prev in\n"
-        << "        --app-dir|" << alternatives(folderOptions) << ") COMPREPLY=($(compgen -d -- \"$cur\")); return ;;\n"
-        << "        " << alternatives(fileOptions) << ") COMPREPLY=($(compgen -f -- \"$cur\")); return ;;\n"
-        << "        " << alternatives(valueOptions) << ") COMPREPLY=(); return ;;\n"
+        << "        --app-dir|" << alternatives(folderOptions) << ") _talvero_cli_files -d; return ;;\n"
+        << "        " << alternatives(fileOptions) << ") _talvero_cli_files; return ;;\n"
+        << "        --language)\n"
+        << "            COMPREPLY=($(compgen -W \"$(\"${COMP_WORDS[0]}\" \"${appdir[@]}\" languages 2>/dev/null)\" "
+           "-- \"$cur\"))\n"
+        << "            return ;;\n"
+        << "        " << alternatives(valueOptions) << ") return ;;\n"
         << "    esac\n"
         << "    if [[ -z $command ]]; then\n"
         << "        COMPREPLY=($(compgen -W \"--app-dir --help --version " << words(names) << "\" -- \"$cur\"))\n"
         << "        return\n    fi\n"
-        << "    local options= operands=\n"
+        << "    local options= kind=\n"
         << "    case $command in\n";
-    static const char *const operandNames[] = {"none", "configurations", "files", "commands", "shells"};
     for (const std::unique_ptr<Command> &command : table) {
         QStringList options{QStringLiteral("--help"), QStringLiteral("--app-dir")};
         for (const CommandOption &option : command->options())
             options << option.longName();
-        out << "        " << command->name() << ") options=\"" << words(options)
-            << "\" operands=" << operandNames[static_cast<int>(command->completion())] << " ;;\n";
+        out << "        " << command->name() << ") options=\"" << words(options) << "\" kind=" << operandKind(*command)
+            << " ;;\n";
     }
     out << "        *) return ;;\n    esac\n"
         << "    if [[ $cur == -* ]]; then\n"
         << "        COMPREPLY=($(compgen -W \"$options\" -- \"$cur\"))\n"
         << "        return\n    fi\n"
-        << "    COMPREPLY=()\n"
-        << "    case $operands in\n"
+        << "    # A command of one configuration takes its name once; set then its parameters.\n"
+        << "    case $kind in\n"
+        << "        configuration) ((operands == 0)) && kind=configurations ;;\n"
+        << "        parameters) ((operands == 0)) && kind=configurations ;;\n"
+        << "    esac\n"
+        << "    case $kind in\n"
         << "        configurations)\n"
         << "            local name typed=${cur//\\\\/}\n"
         << "            typed=${typed#[\\\"\\']}\n"
         << "            while IFS= read -r name; do\n"
         << "                [[ $name == \"$typed\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$name\")\")\n"
         << "            done < <(\"${COMP_WORDS[0]}\" \"${appdir[@]}\" list 2>/dev/null) ;;\n"
-        << "        files) COMPREPLY=($(compgen -f -- \"$cur\")) ;;\n"
+        << "        parameters) _talvero_cli_parameters \"$cur\" ;;\n"
+        << "        files) _talvero_cli_files ;;\n"
         << "        commands) COMPREPLY=($(compgen -W \"" << words(names) << "\" -- \"$cur\")) ;;\n"
         << "        shells) COMPREPLY=($(compgen -W \"bash\" -- \"$cur\")) ;;\n"
         << "    esac\n}\n"

@@ -34,6 +34,8 @@ private slots:
     void globalOptionsAnywhere();
     void versionAndCompletion();
     void manualPage();
+    void completionOffers_data();
+    void completionOffers();
     void failedStandardOutput();
     void closedPipeEndsQuietly_data();
     void closedPipeEndsQuietly();
@@ -112,6 +114,8 @@ void tst_CliParameters::helpOfTheToolAndEachCommand_data()
                                "[--no-read-project] [--skip-ping] [--dry-run] [--strict]";
     QTest::newRow("strings") << "strings"
                              << "strings [--language NAME] [--json]";
+    QTest::newRow("languages") << "languages"
+                               << "languages";
     QTest::newRow("lang-template") << "lang-template"
                                    << "lang-template";
     QTest::newRow("help") << "help"
@@ -187,7 +191,7 @@ void tst_CliParameters::versionAndCompletion()
     QCOMPARE(completion.status, 0);
     QVERIFY(completion.out.endsWith("complete -F _talvero_cli talvero-cli\n"));
     QVERIFY(completion.out.contains("        gsdml) options=\"--help --app-dir --all --user-part --dir --date --force "
-                                    "--strict\" operands=configurations ;;\n"));
+                                    "--strict\" kind=configurations ;;\n"));
     QCOMPARE(runCliBare({QStringLiteral("completion"), QStringLiteral("zsh")}).status, 2);
 }
 
@@ -214,6 +218,60 @@ void tst_CliParameters::manualPage()
     QVERIFY(options.contains(QStringLiteral("\\-\\-json")));
     QVERIFY(manual.out.contains(
         QStringLiteral("list, show, check, inspect, check\\-version, discover: Print JSON.\n.br\nstrings: ")));
+}
+
+void tst_CliParameters::completionOffers_data()
+{
+    QTest::addColumn<QStringList>("words"); // after talvero-cli --app-dir APP; the last is completed
+    QTest::addColumn<QStringList>("offers");
+    QTest::newRow("commands") << QStringList{"che"} << QStringList{"check", "check-version"};
+    QTest::newRow("a configuration") << QStringList{"show", "Pl"} << QStringList{"Plant\\ A", "Plant\\ B"};
+    QTest::newRow("one name only") << QStringList{"show", "Plant\\ A", ""} << QStringList{};
+    QTest::newRow("one name, options between")
+        << QStringList{"update", "--ip", "10.0.0.7", "Plant\\ A", ""} << QStringList{};
+    QTest::newRow("names for several") << QStringList{"check", "Plant\\ A", "Plant\\ "}
+                                       << QStringList{"Plant\\ A", "Plant\\ B"};
+    QTest::newRow("set: the name first") << QStringList{"set", "Plant\\ B"} << QStringList{"Plant\\ B"};
+    QTest::newRow("set: element names") << QStringList{"set", "Plant\\ A", "MODBUS_SLAVE_S"}
+                                        << QStringList{"MODBUS_SLAVE_SERIAL=", "MODBUS_SLAVE_STOPBITS="};
+    QTest::newRow("set: a list's entries")
+        << QStringList{"set", "Plant\\ A", "PROFINET_IP4=9", "MODBUS_SLAVE_STOPBITS="}
+        << QStringList{"MODBUS_SLAVE_STOPBITS=1\\ Stop\\ Bit", "MODBUS_SLAVE_STOPBITS=2\\ Stop\\ Bits"};
+    QTest::newRow("set: no entries for a number") << QStringList{"set", "Plant\\ A", "PROFINET_IP4="} << QStringList{};
+    QTest::newRow("languages") << QStringList{"strings", "--language", ""} << QStringList{"Deutsch", "English"};
+    QTest::newRow("files, ~ for home") << QStringList{"import", "~/fle"} << QStringList{"HOME/fleet.csv"};
+}
+
+void tst_CliParameters::completionOffers()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offers);
+    TestAppDir app;
+    createPlant(app);
+    app.mkpath(QStringLiteral("PROJECTS/Plant B"));
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR12 = Hilfe\r\n");
+    app.write(QStringLiteral("home/fleet.csv"), "configuration\r\n");
+    // What bash offers for the last word, without bash-completion's helpers.
+    const QString driver = QStringLiteral("source <(\"$0\" completion bash)\n"
+                                          "COMP_WORDS=(\"$0\" \"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                          "compopt() { :; }\n"
+                                          "_talvero_cli\n"
+                                          "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), app.filePath(QStringLiteral("home")));
+    const CliRun run = runProgram(
+        QStringLiteral("/bin/bash"),
+        QStringList{QStringLiteral("-c"), driver, cliProgram(), QStringLiteral("--app-dir"), app.path()} + words,
+        environment);
+    QCOMPARE(run.status, 0);
+    QStringList offered = run.out.split(u'\n', Qt::SkipEmptyParts);
+    offered.sort();
+    offers.replaceInStrings(QStringLiteral("HOME"), app.filePath(QStringLiteral("home")));
+    QCOMPARE(offered, offers);
+#else
+    QSKIP("bash completion is for POSIX shells");
+#endif
 }
 
 void tst_CliParameters::failedStandardOutput()
