@@ -9,16 +9,37 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
+#ifdef Q_OS_UNIX
+#include <poll.h>
+#endif
+
 namespace {
 
 const QString appDirOption = QStringLiteral("--app-dir");
 
+// A reader that stopped reading (`talvero-cli --help | head -1`) wanted no
+// more: the rest of the output is no loss to report.
+bool readerHasGone(const QTextStream &stream)
+{
+#ifdef Q_OS_UNIX
+    const auto *file = qobject_cast<const QFileDevice *>(stream.device());
+    if (!file || file->handle() < 0)
+        return false;
+    // The write end of a pipe without readers polls as an error at once.
+    pollfd output{file->handle(), 0, 0};
+    return ::poll(&output, 1, 0) == 1 && (output.revents & POLLERR) != 0;
+#else
+    Q_UNUSED(stream);
+    return false;
+#endif
+}
+
 } // namespace
 
-CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool madeWhenMissing)
+CliApp::CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool emptyWhenMissing)
     : m_out(out)
     , m_err(err)
-    , m_session(out, err, defaultAppDir, madeWhenMissing)
+    , m_session(out, err, defaultAppDir, emptyWhenMissing)
 {
     addConfigurationCommands(m_commands);
     addFleetCommands(m_commands);
@@ -101,7 +122,7 @@ int CliApp::finish(int status)
 {
     // A full disk or a closed pipe must not pass for a complete answer.
     m_out.flush();
-    if (m_out.status() == QTextStream::Ok)
+    if (m_out.status() == QTextStream::Ok || readerHasGone(m_out))
         return status;
     const auto *device = qobject_cast<QFileDevice *>(m_out.device());
     m_err << "talvero-cli: cannot write to standard output"

@@ -16,8 +16,8 @@ class CliApp
 {
 public:
     // `defaultAppDir` holds unless the arguments name another; see CliSession
-    // for `madeWhenMissing`.
-    CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool madeWhenMissing);
+    // for `emptyWhenMissing`.
+    CliApp(QTextStream &out, QTextStream &err, const QString &defaultAppDir, bool emptyWhenMissing);
     ~CliApp();
 
     int run(const QStringList &arguments);

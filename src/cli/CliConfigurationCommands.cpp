@@ -48,10 +48,11 @@ class ListCommand : public ConfigurationCommand
 {
 public:
     ListCommand()
-        : ConfigurationCommand(QStringLiteral("list"),
-                               QStringLiteral("List the configurations, one per line.\n"
-                                              "--json: one JSON array of the names."),
-                               {}, Completion::None)
+        : ConfigurationCommand(
+            QStringLiteral("list"),
+            QStringLiteral("List the configurations, one per line, sorted by name as --all takes them.\n"
+                           "--json: one JSON array of the names."),
+            {}, Completion::None)
     {
         addOption(CliOptions::json);
     }
@@ -59,7 +60,7 @@ public:
 protected:
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
-        const QStringList names = listedConfigurations(session);
+        const QStringList names = allConfigurations(session);
         if (parser.isSet(CliOptions::json)) {
             session.printJson(QJsonArray::fromStringList(names));
             return Cli::Success;
@@ -117,8 +118,7 @@ public:
             QStringLiteral("Change parameters of a configuration; ParGen.xml is written only when all checks pass.\n"
                            "A list takes its index or the text of an entry, a flag 1 or 0, PROFINET_PORT only 34964.\n"
                            "A value takes the escapes that show writes."),
-            {configurationName, {QStringLiteral("ELEMENT=VALUE"), Operand::Count::OneOrMore}},
-            Completion::Configurations)
+            {configurationName, {QStringLiteral("ELEMENT=VALUE"), Operand::Count::OneOrMore}}, Completion::Parameters)
     { }
 
 protected:

@@ -56,7 +56,8 @@ protected:
         if (!answer)
             return session.fail(QStringLiteral("The update server could not be asked: %1.").arg(answer.error()));
         const bool newer = *answer;
-        const QString message = session.context().text(newer ? Str::NewVersionAvailable : Str::NoUpdateAvailable);
+        // The window's text for a newer version asks for a click on it; a terminal gets the address.
+        const QString message = session.context().text(newer ? Str::NewVersionForTerminal : Str::NoUpdateAvailable);
         const QString page = WebEndpoints::downloadPage().toString();
         if (parser.isSet(CliOptions::json)) {
             session.printJson(QJsonObject{{QStringLiteral("newer"), newer},
@@ -153,12 +154,14 @@ private:
         const std::unique_ptr<EchoClient> client = createSystemEchoClient();
         PingTest test(*client);
         const PingTest::Outcome outcome = test.run(address);
-        const QString message = session.context().text(PingTest::messageOf(outcome).value_or(84));
+        const QString message = session.context().text(PingTest::messageOf(outcome).value_or(Str::CheckIpAddress));
         if (outcome != PingTest::Outcome::Found) {
-            session.fail(message);
+            session.warn(message);
+            if (const std::optional<int> cause = PingTest::causeOf(outcome))
+                session.warn(PingTest::causeText(session.context().text(*cause)));
             return false;
         }
-        session.out() << message << '\n';
+        session.warn(message); // a message, not data
         return true;
     }
 

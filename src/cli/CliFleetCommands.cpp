@@ -129,12 +129,15 @@ public:
     CheckCommand()
         : ConfigurationCommand(
             QStringLiteral("check"),
-            QStringLiteral(
-                "Warn about what makes a gateway fail on a real network although the checks of the\n"
-                "Set Communication dialog pass: the PROFINET name of station, the IP suite, the cyclic\n"
-                "data against the PROFINET frame, the Modbus character frame. One line per warning,\n"
-                "NAME: ELEMENT,...: reason; nothing for a clean configuration. Exit 1 when there is any.\n"
-                "--json: an array of {\"configuration\", \"warnings\": [{\"elements\": [...], \"reason\"}]}."),
+            QStringLiteral("Warn about what makes a gateway fail on a real network although the checks of the\n"
+                           "Set Communication dialog pass: the PROFINET name of station, the IP suite, the cyclic\n"
+                           "data against the PROFINET frame, a list value outside its list, and the IP address or\n"
+                           "name of station that two of the checked configurations share. Note what is unusual but\n"
+                           "works: no parity with one stop bit. One line per finding, NAME: ELEMENT,...: reason, a\n"
+                           "note as NAME: ELEMENT,...: note: reason; nothing for a clean configuration. Exit 1 when\n"
+                           "there is any warning; notes alone exit 0.\n"
+                           "--json: an array of {\"configuration\", \"warnings\": [{\"level\": \"warning\"|\"note\",\n"
+                           "\"elements\": [...], \"reason\"}]}."),
             {{QStringLiteral("NAME"), Operand::Count::OneOrMore}}, Completion::Configurations)
     {
         addOption(CliOptions::all, CommandOption::Presence::InsteadOfOperands);
@@ -142,34 +145,40 @@ public:
     }
 
 protected:
+    using Warning = NetworkAdvice::Warning;
+
     int run(CliSession &session, const QCommandLineParser &parser) const override
     {
         const std::optional<QStringList> names = targets(session, parser);
         if (!names)
             return Cli::Usage;
+        int status = Cli::Success;
+        QStringList readable;
+        QList<ParGenValues> values;
+        for (const QString &name : *names) {
+            if (const std::optional<ParGenDocument::Loaded> loaded = load(session, name)) {
+                readable << name;
+                values << loaded->values;
+            } else {
+                status = Cli::Failed;
+            }
+        }
+        const QList<QList<Warning>> findings = findingsOf(session, readable, values);
         const bool json = parser.isSet(CliOptions::json);
         QJsonArray report;
-        int status = Cli::Success;
-        for (const QString &name : *names) {
-            const std::optional<QList<NetworkAdvice::Warning>> warnings = warningsOf(session, name);
-            if (!warnings) {
-                status = Cli::Failed;
-                continue;
-            }
-            if (!warnings->isEmpty())
-                status = Cli::Failed;
+        for (qsizetype i = 0; i < readable.size(); ++i) {
             QJsonArray entries;
-            for (const NetworkAdvice::Warning &warning : *warnings) {
-                entries.append(QJsonObject{{QStringLiteral("elements"), QJsonArray::fromStringList(warning.elements)},
-                                           {QStringLiteral("reason"), warning.reason}});
+            for (const Warning &finding : findings[i]) {
+                if (finding.level == Warning::Level::Warning)
+                    status = Cli::Failed;
+                entries.append(QJsonObject{{QStringLiteral("level"), levelName(finding.level)},
+                                           {QStringLiteral("elements"), QJsonArray::fromStringList(finding.elements)},
+                                           {QStringLiteral("reason"), finding.reason}});
                 if (!json)
-                    session.out() << CliText::escapeControls(
-                        name + QStringLiteral(": ")
-                        + (warning.elements.isEmpty() ? QString() : warning.elements.join(u',') + QStringLiteral(": "))
-                        + warning.reason)
-                                  << '\n';
+                    session.out() << line(readable[i], finding) << '\n';
             }
-            report.append(QJsonObject{{QStringLiteral("configuration"), name}, {QStringLiteral("warnings"), entries}});
+            report.append(
+                QJsonObject{{QStringLiteral("configuration"), readable[i]}, {QStringLiteral("warnings"), entries}});
         }
         if (json)
             session.printJson(report);
@@ -177,17 +186,38 @@ protected:
     }
 
 private:
-    // What the dialog would refuse first, then the advice; nothing when the
-    // configuration cannot be read, which is said.
-    static std::optional<QList<NetworkAdvice::Warning>> warningsOf(CliSession &session, const QString &name)
+    static QString levelName(Warning::Level level)
     {
-        const std::optional<ParGenDocument::Loaded> loaded = load(session, name);
-        if (!loaded)
-            return std::nullopt;
-        QList<NetworkAdvice::Warning> warnings;
-        if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(loaded->values))
-            warnings << NetworkAdvice::Warning{{}, session.context().text(ParGenDocument::messageOf(*failure))};
-        return warnings + NetworkAdvice::review(loaded->values);
+        return level == Warning::Level::Note ? QStringLiteral("note") : QStringLiteral("warning");
+    }
+
+    static QString line(const QString &name, const Warning &finding)
+    {
+        QString text = name + QStringLiteral(": ");
+        if (!finding.elements.isEmpty())
+            text += finding.elements.join(u',') + QStringLiteral(": ");
+        if (finding.level == Warning::Level::Note)
+            text += QStringLiteral("note: ");
+        return CliText::escapeControls(text + finding.reason);
+    }
+
+    // For each configuration: what the dialog would refuse first, then the
+    // advice on its own, then what it shares with the others checked.
+    static QList<QList<Warning>> findingsOf(CliSession &session, const QStringList &names,
+                                            const QList<ParGenValues> &values)
+    {
+        QList<NetworkAdvice::Gateway> gateways;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            gateways << NetworkAdvice::Gateway{names[i], &values[i]};
+        const QList<QList<Warning>> shared = NetworkAdvice::reviewTogether(gateways);
+        QList<QList<Warning>> findings;
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            QList<Warning> own;
+            if (const std::optional<ParGenDocument::Check> failure = ParGenDocument::firstFailedCheck(values[i]))
+                own << Warning{{}, session.context().text(ParGenDocument::messageOf(*failure))};
+            findings << own + NetworkAdvice::review(values[i]) + shared[i];
+        }
+        return findings;
     }
 };
 

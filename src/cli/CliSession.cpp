@@ -21,11 +21,11 @@
 
 #include <cstdio>
 
-CliSession::CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool madeWhenMissing)
+CliSession::CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool emptyWhenMissing)
     : m_out(out)
     , m_err(err)
     , m_appDir(appDir)
-    , m_madeWhenMissing(madeWhenMissing)
+    , m_emptyWhenMissing(emptyWhenMissing)
 { }
 
 CliSession::~CliSession() = default;
@@ -33,14 +33,16 @@ CliSession::~CliSession() = default;
 void CliSession::setAppDir(const QString &appDir)
 {
     m_appDir = appDir;
-    m_madeWhenMissing = false;
+    m_emptyWhenMissing = false;
 }
 
 bool CliSession::openApplicationFolder(Cli::FolderUse use)
 {
     const QFileInfo folder(m_appDir);
     const bool missing = !folder.exists();
-    if ((missing && !m_madeWhenMissing) || (!missing && !folder.isDir())) {
+    // A writer makes a missing folder, as the configurator's start does; a
+    // reader of a folder the user named tells a typing error from an empty folder.
+    if ((missing && use != Cli::FolderUse::Write && !m_emptyWhenMissing) || (!missing && !folder.isDir())) {
         const QString message = missing ? QStringLiteral("The application folder %1 does not exist.")
                                         : QStringLiteral("The application folder %1 is a file, not a folder.");
         fail(message.arg(shown(m_appDir)));

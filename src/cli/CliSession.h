@@ -30,15 +30,16 @@ enum class FolderUse {
 class CliSession
 {
 public:
-    // `appDir` is made by the first command that writes when `madeWhenMissing`
-    // (the user's data folder of an installed copy); any other folder must exist.
-    CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool madeWhenMissing);
+    // A missing `appDir` is made by the first command that writes. The reading
+    // commands take it for empty when `emptyWhenMissing` (the user's data folder
+    // of an installed copy, not used yet) and refuse it otherwise.
+    CliSession(QTextStream &out, QTextStream &err, const QString &appDir, bool emptyWhenMissing);
     ~CliSession();
 
     QTextStream &out() { return m_out; }
     QTextStream &err() { return m_err; }
 
-    // A folder the user named: it must exist.
+    // A folder the user named: a reading command refuses it when missing.
     void setAppDir(const QString &appDir);
     // Opens the application folder for `use`, after rolling back a change that
     // a program left unfinished there; says why not when it cannot.
@@ -76,7 +77,7 @@ private:
     QTextStream &m_out;
     QTextStream &m_err;
     QString m_appDir;
-    bool m_madeWhenMissing;
+    bool m_emptyWhenMissing;
     std::unique_ptr<AppContext> m_context;
     // The messages below the string table and Qt's, in the language of Talvero.xml.
     std::unique_ptr<Translations> m_translations;

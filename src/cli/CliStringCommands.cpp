@@ -4,6 +4,7 @@
 
 #include "context/AppContext.h"
 #include "lang/DefaultStrings.h"
+#include "options/LanguageFiles.h"
 
 #include <QCommandLineParser>
 #include <QJsonArray>
@@ -36,8 +37,14 @@ protected:
     {
         AppContext &context = session.context();
         if (parser.isSet(m_language)) {
-            QString language = parser.value(m_language);
+            const QString asked = parser.value(m_language);
+            QString language = asked;
             Load_Language(context.strings(), language, context.languageDir());
+            // The loader falls back to English; a name asked for by hand that is
+            // not there is a mistake the user should hear of.
+            if (language != asked)
+                return session.fail(QStringLiteral("There is no language \"%1\" in %2.")
+                                        .arg(CliText::escapeControls(asked), CliSession::shown(context.languageDir())));
         }
         const StringTable &table = context.strings();
         if (parser.isSet(m_json)) {
@@ -53,7 +60,8 @@ protected:
     }
 
 private:
-    const QCommandLineOption m_language = makeOption("language", "Language (default: the settings' language).", "NAME");
+    const QCommandLineOption m_language = makeOption(
+        "language", "Language (default: the settings' language); one that is not there is an error.", "NAME");
     const QCommandLineOption m_json = makeOption("json", "One JSON array of every text.");
 };
 
@@ -86,10 +94,38 @@ protected:
     }
 };
 
+// What --language takes; the shell's completion asks it.
+class LanguagesCommand : public Command
+{
+public:
+    LanguagesCommand()
+        : Command(QStringLiteral("languages"),
+                  QStringLiteral("List the languages of the application folder, one per line: the names\n"
+                                 "strings --language takes; English is always there."),
+                  {}, Completion::None)
+    { }
+
+protected:
+    Cli::FolderUse folderUse(const QCommandLineParser &) const override { return Cli::FolderUse::Texts; }
+
+    int run(CliSession &session, const QCommandLineParser &) const override
+    {
+        QStringList names{QStringLiteral("English")};
+        for (const QString &file : LanguageFiles::list(session.context().languageDir()))
+            names << LanguageFiles::languageName(file);
+        names.removeDuplicates();
+        names.sort(Qt::CaseInsensitive);
+        for (const QString &name : std::as_const(names))
+            session.out() << CliText::escapeControls(name) << '\n';
+        return Cli::Success;
+    }
+};
+
 } // namespace
 
 void addStringCommands(CommandTable &table)
 {
     table.push_back(std::make_unique<StringsCommand>());
+    table.push_back(std::make_unique<LanguagesCommand>());
     table.push_back(std::make_unique<LangTemplateCommand>());
 }

@@ -39,7 +39,9 @@ class Command
 {
 public:
     // What the shell completes in the command's operands.
-    enum class Completion { None, Configurations, Files, Commands, Shells };
+    // Configurations: one or many, as the first operand's count says;
+    // Parameters: a configuration, then ELEMENT=VALUE words.
+    enum class Completion { None, Configurations, Parameters, Files, Commands, Shells };
 
     Command(QString name, QString description, QList<Operand> operands, Completion completion);
     virtual ~Command();
@@ -49,6 +51,7 @@ public:
     QString name() const { return m_name; }
     QString description() const { return m_description; }
     const QList<CommandOption> &options() const { return m_options; }
+    const QList<Operand> &operands() const { return m_operands; }
     Completion completion() const { return m_completion; }
     // "show NAME [--json]": built from the operands and options.
     QString synopsis() const;

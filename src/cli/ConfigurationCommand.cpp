@@ -35,18 +35,14 @@ std::optional<ParGenDocument::Loaded> ConfigurationCommand::load(CliSession &ses
     return configuration ? load(session, *configuration) : std::nullopt;
 }
 
-QStringList ConfigurationCommand::listedConfigurations(CliSession &session)
+QStringList ConfigurationCommand::allConfigurations(CliSession &session)
 {
     const Configurations::Listing listing = Configurations::listConfigurations(session.context().projectsDir());
     for (const QString &name : listing.unreadable)
         session.warn(QStringLiteral("Skipped the folder \"%1\" in PROJECTS: its name is not UTF-8 text.")
                          .arg(CliText::escapeControls(name)));
-    return listing.names;
-}
-
-QStringList ConfigurationCommand::allConfigurations(CliSession &session)
-{
-    QStringList all = listedConfigurations(session);
+    // The file system's order differs between systems and runs; a script wants one.
+    QStringList all = listing.names;
     all.sort();
     return all;
 }

@@ -23,10 +23,8 @@ protected:
     static std::optional<ParGenDocument::Loaded> load(CliSession &session, const ConfigurationPaths &paths);
     // Both steps for the configuration `name`.
     static std::optional<ParGenDocument::Loaded> load(CliSession &session, const QString &name);
-    // Every configuration in the order the file system lists them; a folder
-    // whose name is no text is left out with a warning.
-    static QStringList listedConfigurations(CliSession &session);
-    // The same, sorted by name.
+    // Every configuration, sorted by name; a folder whose name is no text is
+    // left out with a warning.
     static QStringList allConfigurations(CliSession &session);
     // The configuration's image; without its parameter document the image takes
     // the defaults, which is said, or is refused under `strict`.

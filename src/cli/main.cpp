@@ -15,7 +15,8 @@
 int main(int argc, char *argv[])
 {
 #ifdef Q_OS_UNIX
-    // A closed pipe then fails the write, which the tool reports, instead of ending it unheard.
+    // A closed pipe then fails the write instead of ending the program midway, so
+    // locks and journals are let go as usual; the tool tells it from other failures.
     std::signal(SIGPIPE, SIG_IGN);
 #endif
 #ifdef Q_OS_WIN
@@ -29,8 +30,7 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     const ApplicationFolder::Choice folder = ApplicationFolder::forThisProgram();
-    // An installed copy's folder is made by its first command that writes, as
-    // by the configurator's first start.
+    // An installed copy's folder not made yet is one never used: it reads as empty.
     CliApp cli(out, err, folder.path, folder.source == ApplicationFolder::Source::UserData);
 #ifdef Q_OS_UNIX
     QList<QByteArray> arguments;

@@ -197,6 +197,11 @@ const Entry entries[] = {
     {2179, u"several interfaces are up, choose one of: %1"},
     {2180, u"Pinging %1…"},
     {2181, u"Waiting for the updater… %1"},
+    {2190,
+     u"The echo socket could not be opened: this system lets ordinary users send no ping. "
+     u"To allow it for everyone: sudo sysctl -w net.ipv4.ping_group_range=\"0 2147483647\"; "
+     u"for this program only: sudo setcap cap_net_raw+ep %1"},
+    {2191, u"A newer version is available for download at:"},
 };
 
 } // namespace

@@ -213,4 +213,8 @@ constexpr int DeviceRefused = 2177;
 constexpr int DeviceSilent = 2178;
 constexpr int SeveralInterfacesUp = 2179;
 
+// Texts of the update and version check beyond the windows' own.
+constexpr int EchoSocketRefused = 2190;     // after string 84; %1 the program's path
+constexpr int NewVersionForTerminal = 2191; // talvero-cli check-version; the address follows
+
 } // namespace Str

@@ -119,7 +119,24 @@ void reviewSerialLine(const ParGenValues &values, QList<Warning> &warnings)
         warnings << Warning{{ParGenDocument::elementOf(&ParGenValues::parity).name,
                              ParGenDocument::elementOf(&ParGenValues::stopBits).name},
                             QStringLiteral("no parity with one stop bit: a Modbus serial line asks for two stop bits "
-                                           "without parity")};
+                                           "without parity"),
+                            Warning::Level::Note};
+}
+
+// A list index the document held outside its list; the dialog shows no entry.
+void reviewLists(const ParGenValues &values, QList<Warning> &warnings)
+{
+    for (const ParGenDocument::Element &element : ParGenDocument::elements()) {
+        const auto *field = std::get_if<int ParGenValues::*>(&element.field);
+        if (!element.list || !field)
+            continue;
+        const int index = values.**field;
+        if (index < 0 || index >= element.list->size())
+            warnings << Warning{{element.name},
+                                QStringLiteral("no entry of its list is chosen (shown as -1): the device takes "
+                                               "an index from 0 to %1")
+                                    .arg(element.list->size() - 1)};
+    }
 }
 
 } // namespace
@@ -167,7 +184,38 @@ QList<Warning> review(const ParGenValues &values)
         warnings << Warning{{ParGenDocument::elementOf(&ParGenValues::stationName).name},
                             QStringLiteral("not a valid PROFINET name of station: %1").arg(problem)};
     reviewCyclicData(values, warnings);
+    reviewLists(values, warnings);
     reviewSerialLine(values, warnings);
+    return warnings;
+}
+
+QList<QList<Warning>> reviewTogether(const QList<Gateway> &gateways)
+{
+    QList<QList<Warning>> warnings(gateways.size());
+    for (qsizetype i = 0; i < gateways.size(); ++i) {
+        const ParGenValues &own = *gateways[i].values;
+        const std::optional<quint32> ownAddress = addressOf(own, address);
+        QStringList sameAddress;
+        QStringList sameName;
+        for (qsizetype j = 0; j < gateways.size(); ++j) {
+            if (j == i)
+                continue;
+            const ParGenValues &other = *gateways[j].values;
+            if (ownAddress && addressOf(other, address) == ownAddress)
+                sameAddress << gateways[j].name;
+            // Names of station are DNS names: letter case does not tell them apart.
+            if (!own.stationName.isEmpty() && own.stationName.compare(other.stationName, Qt::CaseInsensitive) == 0)
+                sameName << gateways[j].name;
+        }
+        if (!sameAddress.isEmpty())
+            warnings[i] << Warning{namesOf(address),
+                                   QStringLiteral("%1 is also the IP address of %2")
+                                       .arg(dotted(*ownAddress), sameAddress.join(QLatin1String(", ")))};
+        if (!sameName.isEmpty())
+            warnings[i] << Warning{{ParGenDocument::elementOf(&ParGenValues::stationName).name},
+                                   QStringLiteral("the name of station %1 is also that of %2")
+                                       .arg(own.stationName, sameName.join(QLatin1String(", ")))};
+    }
     return warnings;
 }
 

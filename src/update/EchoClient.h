@@ -33,6 +33,9 @@ public:
     virtual Result<void> send(quint32 address, const QByteArray &data) = 0;
     // The state of the latest request; never waits.
     virtual EchoState poll() = 0;
+    // Whether the latest send failed because the system lets this process open
+    // no echo socket at all, which only its administrator can change.
+    virtual bool socketRefused() const { return false; }
 };
 
 // The implementation of this platform.

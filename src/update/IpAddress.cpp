@@ -61,3 +61,18 @@ std::optional<quint32> numericIpv4(const QString &text)
     }
     return address;
 }
+
+QString dottedIpv4(quint32 address)
+{
+    return QStringLiteral("%1.%2.%3.%4")
+        .arg(address >> 24)
+        .arg((address >> 16) & 0xFF)
+        .arg((address >> 8) & 0xFF)
+        .arg(address & 0xFF);
+}
+
+QString canonicalIpv4(const QString &text)
+{
+    const std::optional<quint32> address = numericIpv4(text);
+    return address ? dottedIpv4(*address) : text;
+}

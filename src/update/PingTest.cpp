@@ -5,6 +5,8 @@
 #include "EchoClient.h"
 #include "IpAddress.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QLoggingCategory>
@@ -37,11 +39,24 @@ std::optional<int> PingTest::messageOf(Outcome outcome)
     case Outcome::NotFound:
         return Str::DeviceNotFound;
     case Outcome::Error:
+    case Outcome::NoSocket:
         return Str::CheckIpAddress;
     case Outcome::Abandoned:
         break;
     }
     return std::nullopt;
+}
+
+std::optional<int> PingTest::causeOf(Outcome outcome)
+{
+    if (outcome == Outcome::NoSocket)
+        return Str::EchoSocketRefused;
+    return std::nullopt;
+}
+
+QString PingTest::causeText(const QString &pattern)
+{
+    return pattern.arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
 }
 
 PingTest::Outcome PingTest::run(const QString &addressText)
@@ -52,7 +67,7 @@ PingTest::Outcome PingTest::run(const QString &addressText)
 
     m_running = true;
     m_abandoned = false;
-    const QByteArray data = addressText.toLatin1();
+    const QByteArray data = dottedIpv4(*address).toLatin1();
     QElapsedTimer clock;
     clock.start();
     int successes = 0;
@@ -62,7 +77,7 @@ PingTest::Outcome PingTest::run(const QString &addressText)
         if (!sent) {
             qCInfo(lcPing, "the echo request to %s failed: %s", qUtf8Printable(addressText),
                    qUtf8Printable(sent.error()));
-            last = Reply::Failed;
+            last = m_client.socketRefused() ? Reply::NoSocket : Reply::Failed;
             break;
         }
         last = awaitReply();
@@ -80,6 +95,8 @@ PingTest::Outcome PingTest::run(const QString &addressText)
         return Outcome::NotFound;
     case Reply::Failed:
         return Outcome::Error;
+    case Reply::NoSocket:
+        return Outcome::NoSocket;
     case Reply::Abandoned:
         break;
     }

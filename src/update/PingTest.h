@@ -22,6 +22,7 @@ public:
         Found,
         NotFound,
         Error,     // the address is not numeric or the socket failed
+        NoSocket,  // the system lets this process open no echo socket
         Abandoned, // ended from outside before an outcome
     };
 
@@ -30,6 +31,10 @@ public:
     // The string that words an outcome for the user: 82 "Device Found!", 83
     // "Device Not Found!", 84 "Error!!! Check the Ip Address"; none when abandoned.
     static std::optional<int> messageOf(Outcome outcome);
+    // The string that says why, shown after the message; none when the message says it all.
+    static std::optional<int> causeOf(Outcome outcome);
+    // The text of that string, `pattern`, with this program's path filled in.
+    static QString causeText(const QString &pattern);
 
     // Only numeric IPv4 addresses go out, with their own text as the data.
     Outcome run(const QString &addressText);
@@ -38,7 +43,7 @@ public:
     void abandon() { m_abandoned = true; }
 
 private:
-    enum class Reply { None, Data, Failed, Abandoned };
+    enum class Reply { None, Data, Failed, NoSocket, Abandoned };
     Reply awaitReply();
 
     EchoClient &m_client;

@@ -100,6 +100,8 @@ Result<void> PosixEchoClient::send(quint32 address, const QByteArray &data)
     closeSocket();
     m_state = EchoState();
     m_socket = openIcmpSocket(m_kind);
+    // Unprivileged ICMP sockets off for our group (EACCES) and no right to a raw one (EPERM).
+    m_socketRefused = m_socket < 0 && (errno == EACCES || errno == EPERM);
     if (m_socket < 0)
         return Failure{systemError(errno)};
 

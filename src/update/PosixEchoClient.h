@@ -18,6 +18,7 @@ public:
 
     Result<void> send(quint32 address, const QByteArray &data) override;
     EchoState poll() override;
+    bool socketRefused() const override { return m_socketRefused; }
 
     // The kind of ICMP socket this process may open.
     static SocketKind availableSocketKind();
@@ -33,4 +34,5 @@ private:
     quint16 m_identifier = 0;
     quint16 m_sequence = 0;
     EchoState m_state;
+    bool m_socketRefused = false;
 };

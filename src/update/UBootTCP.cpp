@@ -259,6 +259,9 @@ void TFBootTCP::LbButton1Click()
     }
     Esegui_Ping = outcome == PingTest::Outcome::Found;
     showPingResult(*message, Esegui_Ping ? foundColor() : notFoundColor());
+    // Only the administrator can mend this; checking the address would not help.
+    if (const std::optional<int> cause = PingTest::causeOf(outcome))
+        m_prompter.error(this, PingTest::causeText(m_context.text(*cause)));
 }
 
 void TFBootTCP::setPingRunning(bool running)

@@ -1,5 +1,7 @@
 #include "UpdateCommand.h"
 
+#include "IpAddress.h"
+
 #include <QDir>
 
 namespace UpdateCommand {
@@ -17,8 +19,9 @@ QString firmwarePath(const QString &masterDir) { return masterDir + u'/' + firmw
 ProgramParameters parameters(const QString &address, const Options &options, const QString &masterDir,
                              const QString &bankPath)
 {
+    // The updater may read "011" as octal; it gets what the ping used.
     return ProgramParameters()
-        .add(address)
+        .add(canonicalIpv4(address))
         .add(QStringLiteral("2007"))
         .add(token(options.firmware, "FW"))
         .add(token(options.readFirmware, "FR"))

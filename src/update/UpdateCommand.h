@@ -24,7 +24,7 @@ QString program(const QString &appDir);
 // The firmware image the updater is handed.
 QString firmwarePath(const QString &masterDir);
 
-// The address text as typed, "2007", four tokens ("NO" for an option not chosen)
+// The address (a numeric one in its canonical decimal form), "2007", four tokens ("NO" for an option not chosen)
 // and the two image paths with native separators; as one text, the parts
 // separated by a blank and the paths between double quotes.
 ProgramParameters parameters(const QString &address, const Options &options, const QString &masterDir,

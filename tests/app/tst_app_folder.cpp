@@ -17,6 +17,9 @@ class tst_AppFolder : public TestCase
 private slots:
     void startsOnTheChosenFolder_data();
     void startsOnTheChosenFolder();
+    void folderThatCannotBeMadeIsSaid();
+    void withoutADisplay_data();
+    void withoutADisplay();
 };
 
 namespace {
@@ -88,6 +91,67 @@ void tst_AppFolder::startsOnTheChosenFolder()
         if (folder.key() != expected && language != shipped)
             QVERIFY2(!QFileInfo::exists(language), qPrintable(folder.key()));
     }
+}
+
+void tst_AppFolder::folderThatCannotBeMadeIsSaid()
+{
+    TestAppDir root;
+    root.write(QStringLiteral("file"), "a file");
+    const QString below = root.filePath(QStringLiteral("file/app"));
+    QProcess configurator;
+    configurator.start(QStringLiteral(TALVERO_GUI), {QStringLiteral("--app-dir"), below});
+    QVERIFY(configurator.waitForStarted());
+    // The reason goes to standard error, then to a box that waits for its OK.
+    QString err;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (err += QString::fromUtf8(configurator.readAllStandardError()))
+            .contains("talvero: Cannot create the folder " + QDir::toNativeSeparators(below) + ": "),
+        60000);
+    configurator.kill();
+    configurator.waitForFinished();
+    QCOMPARE(root.read(QStringLiteral("file")), QByteArray("a file"));
+}
+
+void tst_AppFolder::withoutADisplay_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // its start
+    QTest::addColumn<QString>("err"); // contained
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Usage: "
+                            << "";
+    QTest::newRow("-h after an option") << QStringList{"--app-dir", "x", "-h"} << 0 << "Usage: "
+                                        << "";
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << "Talvero 1.207\n"
+                               << "";
+    QTest::newRow("the window") << QStringList{} << 1 << ""
+                                << "no display to show the window on (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+                                   "Start it from a desktop session, or without one under a virtual display: "
+                                   "xvfb-run -a talvero\n";
+}
+
+void tst_AppFolder::withoutADisplay()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *variable : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(QLatin1String(variable));
+    QProcess configurator;
+    configurator.setProcessEnvironment(environment);
+    configurator.start(QStringLiteral(TALVERO_GUI), arguments);
+    QVERIFY(configurator.waitForFinished(60000));
+    QCOMPARE(configurator.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(configurator.exitCode(), status);
+    const QString shownOut = QString::fromUtf8(configurator.readAllStandardOutput());
+    const QString shownErr = QString::fromUtf8(configurator.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? shownOut.isEmpty() : shownOut.startsWith(out), qPrintable(shownOut));
+    if (out.startsWith(QLatin1String("Usage")))
+        QVERIFY2(shownOut.contains("--app-dir <DIR>"), qPrintable(shownOut));
+    QVERIFY2(shownErr.contains(err), qPrintable(shownErr));
+    QVERIFY(!shownErr.contains("Reinstalling"));
 }
 
 QTEST_GUILESS_MAIN(tst_AppFolder)

@@ -87,10 +87,10 @@ void tst_CliAppFolder::installedCopyAddsTheShippedLanguages()
     copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
     const QStringList strings{QStringLiteral("strings"), QStringLiteral("--language"), QStringLiteral("Deutsch")};
 
-    // Only a command that writes adds them.
+    // Only a command that writes adds them; until then the language is not there.
     const CliRun before = runProgram(copy.program, strings, copy.environment);
-    QCOMPARE(before.status, 0);
-    QVERIFY(before.outLines().contains(QStringLiteral("12\tInformation")));
+    QCOMPARE(before.status, 1);
+    QVERIFY2(before.err.startsWith(QStringLiteral("There is no language \"Deutsch\" in ")), qPrintable(before.err));
     QVERIFY(!QFileInfo::exists(copy.userDataFolder()));
 
     QCOMPARE(runProgram(copy.program, {QStringLiteral("new"), QStringLiteral("Line 7")}, copy.environment).status, 0);

@@ -100,7 +100,7 @@ void tst_CliDevice::checkVersion_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QStringList>("lines");
-    const QString newer = QStringLiteral("New Version Available. Click Here for more Details");
+    const QString newer = QStringLiteral("A newer version is available for download at:");
     const QString download = WebEndpoints::downloadPage().toString();
     QTest::newRow("newer") << 200 << QByteArray("Ver. 1.208") << QStringList{newer, download};
     QTest::newRow("same") << 200 << QByteArray("VER. 1.207") << QStringList{"No Update Available"};
@@ -195,26 +195,36 @@ void tst_CliDevice::updateDryRun_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QString>("tokens");
-    QTest::newRow("everything") << QStringList{} << "FW FR PW PR ";
+    QTest::addColumn<QString>("address"); // given; the updater gets 192.168.0.10
+    QTest::newRow("everything") << QStringList{} << "FW FR PW PR "
+                                << "192.168.0.10";
+    // Many address parsers read "010" as octal (8).
+    QTest::newRow("leading zeros") << QStringList{} << "FW FR PW PR "
+                                   << "192.168.000.010";
     QTest::newRow("nothing") << QStringList{"--no-firmware", "--no-read-firmware", "--no-project", "--no-read-project"}
-                             << "NO NO NO NO ";
-    QTest::newRow("no firmware") << QStringList{"--no-firmware"} << "NO FR PW PR ";
-    QTest::newRow("no firmware read back") << QStringList{"--no-read-firmware"} << "FW NO PW PR ";
-    QTest::newRow("no project") << QStringList{"--no-project"} << "FW FR NO PR ";
-    QTest::newRow("no project read back") << QStringList{"--no-read-project"} << "FW FR PW NO ";
+                             << "NO NO NO NO "
+                             << "192.168.0.10";
+    QTest::newRow("no firmware") << QStringList{"--no-firmware"} << "NO FR PW PR "
+                                 << "192.168.0.10";
+    QTest::newRow("no firmware read back") << QStringList{"--no-read-firmware"} << "FW NO PW PR "
+                                           << "192.168.0.10";
+    QTest::newRow("no project") << QStringList{"--no-project"} << "FW FR NO PR "
+                                << "192.168.0.10";
+    QTest::newRow("no project read back") << QStringList{"--no-read-project"} << "FW FR PW NO "
+                                          << "192.168.0.10";
 }
 
 void tst_CliDevice::updateDryRun()
 {
     QFETCH(QStringList, options);
     QFETCH(QString, tokens);
+    QFETCH(QString, address);
     TestAppDir app;
     createCompletePlant(app.path(), plant);
-    const CliRun run =
-        runCli(app,
-               QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("192.168.0.10"),
-                           QStringLiteral("--skip-ping"), QStringLiteral("--dry-run")}
-                   + options);
+    const CliRun run = runCli(app,
+                              QStringList{QStringLiteral("update"), plant, QStringLiteral("--ip"), address,
+                                          QStringLiteral("--skip-ping"), QStringLiteral("--dry-run")}
+                                  + options);
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(run.outLines(),
@@ -429,15 +439,17 @@ void tst_CliDevice::updatePingsFirst()
     if (PosixEchoClient::availableSocketKind() == PosixEchoClient::SocketKind::None) {
         // No ICMP socket for this process: the ping cannot even be sent.
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.message(), QStringLiteral("Error!!! Check the Ip Address"));
+        QVERIFY2(run.message().startsWith("Error!!! Check the Ip Address\nThe echo socket could not be opened: "),
+                 qPrintable(run.err));
         return;
     }
 #endif
     QCOMPARE(run.status, 0);
-    QCOMPARE(
-        run.outLines(),
-        (QStringList{"Device Found!", QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
-                     expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
+    // The ping's verdict is a message; the data is the updater's command line.
+    QVERIFY2(run.err.split(u'\n').contains("Device Found!"), qPrintable(run.err));
+    QCOMPARE(run.outLines(),
+             (QStringList{QDir::toNativeSeparators(app.filePath(QStringLiteral("TCP_40215_Update.exe"))),
+                          expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR "))}));
 }
 
 void tst_CliDevice::updateRefusals_data()

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <algorithm>
 
 // Many gateways as one job: export, import and the advice of check.
 class tst_CliFleet : public TestCase
@@ -35,6 +36,8 @@ private slots:
     void checkWarnings_data();
     void checkWarnings();
     void checkSeveralAndJson();
+    void checkWhatTwoShare_data();
+    void checkWhatTwoShare();
     void checkRefusals_data();
     void checkRefusals();
 };
@@ -436,10 +439,19 @@ void tst_CliFleet::checkWarnings_data()
     QTest::newRow("both too long") << QStringList{"MODBUS_SLAVE_NB_IN=1439", "MODBUS_SLAVE_NB_OUT=1439"}
                                    << QStringList{"MODBUS_SLAVE_NB_IN: 1439 output " + frame,
                                                   "MODBUS_SLAVE_NB_OUT: 1439 input " + frame};
-    QTest::newRow("no parity, one stop bit") << QStringList{"MODBUS_SLAVE_STOPBITS=0"}
-                                             << QStringList{"MODBUS_SLAVE_PARITY,MODBUS_SLAVE_STOPBITS: no parity with "
-                                                            "one stop bit: a Modbus serial line asks for two stop bits "
-                                                            "without parity"};
+    // Unusual but common, and the defaults: a note, which alone exits 0.
+    QTest::newRow("no parity, one stop bit")
+        << QStringList{"MODBUS_SLAVE_STOPBITS=0"}
+        << QStringList{"MODBUS_SLAVE_PARITY,MODBUS_SLAVE_STOPBITS: note: no parity with one stop bit: a Modbus serial "
+                       "line asks for two stop bits without parity"};
+    QTest::newRow("a list value outside its list")
+        << QStringList{"MODBUS_SLAVE_BAUDRATE=10"}
+        << QStringList{"MODBUS_SLAVE_BAUDRATE: no entry of its list is chosen (shown as -1): the device takes an "
+                       "index from 0 to 9"};
+    QTest::newRow("a negative list value")
+        << QStringList{"MODBUS_SLAVE_SERIAL=-1"}
+        << QStringList{"MODBUS_SLAVE_SERIAL: no entry of its list is chosen (shown as -1): the device takes an "
+                       "index from 0 to 1"};
     QTest::newRow("the dialog would refuse") << QStringList{"MODBUS_SLAVE_IDDEVICE=0", "PROFINET_IP4=0"}
                                              << QStringList{"Error Modbus Slave!! ID Device must be between 1 and 247",
                                                             address
@@ -451,8 +463,8 @@ void tst_CliFleet::checkWarnings_data()
                                                         + "192.168.0.255 is the broadcast address of its subnet, "
                                                           "not a device's",
                                                     station + "it holds \"G\"; labels take only a-z, 0-9 and \"-\"",
-                                                    "MODBUS_SLAVE_PARITY,MODBUS_SLAVE_STOPBITS: no parity with one "
-                                                    "stop bit: a Modbus serial line asks for two stop bits without "
+                                                    "MODBUS_SLAVE_PARITY,MODBUS_SLAVE_STOPBITS: note: no parity with "
+                                                    "one stop bit: a Modbus serial line asks for two stop bits without "
                                                     "parity"};
 }
 
@@ -468,7 +480,9 @@ void tst_CliFleet::checkWarnings()
     for (const QString &warning : warnings)
         expected << plant + ": " + warning;
     QCOMPARE(run.outLines(), expected);
-    QCOMPARE(run.status, warnings.isEmpty() ? 0 : 1);
+    const bool onlyNotes = std::all_of(warnings.cbegin(), warnings.cend(),
+                                       [](const QString &warning) { return warning.contains(": note: "); });
+    QCOMPARE(run.status, onlyNotes ? 0 : 1);
     QVERIFY(run.err.isEmpty());
     QCOMPARE(app.read(parGen), document);
 }
@@ -476,8 +490,9 @@ void tst_CliFleet::checkWarnings()
 void tst_CliFleet::checkSeveralAndJson()
 {
     TestAppDir app;
-    createConfiguration(app, QStringLiteral("b"), cleanValues + QStringList{"PROFINET_NAME_STA=B"});
-    createConfiguration(app, QStringLiteral("a"), cleanValues);
+    // Each at its own address: the defaults of "c" have .5.
+    createConfiguration(app, QStringLiteral("b"), cleanValues + QStringList{"PROFINET_NAME_STA=B", "PROFINET_IP4=6"});
+    createConfiguration(app, QStringLiteral("a"), cleanValues + QStringList{"PROFINET_IP4=7"});
     app.mkpath(QStringLiteral("PROJECTS/c never saved/bin"));
 
     const CliRun all = runCli(app, {QStringLiteral("check"), QStringLiteral("--all"), QStringLiteral("--json")});
@@ -488,14 +503,67 @@ void tst_CliFleet::checkSeveralAndJson()
     const QJsonObject b = report[1].toObject();
     QCOMPARE(b.value("configuration").toString(), QStringLiteral("b"));
     QCOMPARE(b.value("warnings").toArray().size(), 1);
-    QCOMPARE(b.value("warnings").toArray()[0].toObject().value("elements").toArray(), QJsonArray{"PROFINET_NAME_STA"});
-    QVERIFY(b.value("warnings").toArray()[0].toObject().value("reason").toString().contains("\"B\""));
-    // Never saved: the defaults have one stop bit without parity.
-    QCOMPARE(report[2].toObject().value("warnings").toArray().size(), 1);
+    const QJsonObject station = b.value("warnings").toArray()[0].toObject();
+    QCOMPARE(station.value("level").toString(), QStringLiteral("warning"));
+    QCOMPARE(station.value("elements").toArray(), QJsonArray{"PROFINET_NAME_STA"});
+    QVERIFY(station.value("reason").toString().contains("\"B\""));
+    // Never saved: the defaults have one stop bit without parity, a note.
+    const QJsonArray defaults = report[2].toObject().value("warnings").toArray();
+    QCOMPARE(defaults.size(), 1);
+    QCOMPARE(defaults[0].toObject().value("level").toString(), QStringLiteral("note"));
 
     const CliRun clean = runCli(app, {QStringLiteral("check"), QStringLiteral("a")});
     QCOMPARE(clean.status, 0);
     QVERIFY(clean.out.isEmpty());
+}
+
+void tst_CliFleet::checkWhatTwoShare_data()
+{
+    QTest::addColumn<QStringList>("line2");     // Line 1 has cleanValues at .5, gw-line1
+    QTest::addColumn<QStringList>("arguments"); // after check
+    QTest::addColumn<QStringList>("lines");
+    const QString address = QStringLiteral("PROFINET_IP1,PROFINET_IP2,PROFINET_IP3,PROFINET_IP4: ");
+    QTest::newRow("a clone of Line 1") << cleanValues << QStringList{"--all"}
+                                       << QStringList{"Line 1: " + address
+                                                          + "192.168.0.5 is also the IP address of "
+                                                            "Line 2",
+                                                      "Line 1: PROFINET_NAME_STA: the name of station gw-line1 is "
+                                                      "also that of Line 2",
+                                                      "Line 2: " + address
+                                                          + "192.168.0.5 is also the IP address of "
+                                                            "Line 1",
+                                                      "Line 2: PROFINET_NAME_STA: the name of station gw-line1 is "
+                                                      "also that of Line 1"};
+    QTest::newRow("the same address written otherwise")
+        << QStringList{"PROFINET_NAME_STA=gw-line2", "MODBUS_SLAVE_STOPBITS=1", "PROFINET_IP4=005"}
+        << QStringList{"Line 2", "Line 1"}
+        << QStringList{"Line 2: " + address + "192.168.0.5 is also the IP address of Line 1",
+                       "Line 1: " + address + "192.168.0.5 is also the IP address of Line 2"};
+    QTest::newRow("a name in other letters")
+        << QStringList{"PROFINET_NAME_STA=GW-LINE1", "MODBUS_SLAVE_STOPBITS=1", "PROFINET_IP4=6"}
+        << QStringList{"--all"}
+        << QStringList{"Line 1: PROFINET_NAME_STA: the name of station gw-line1 is also that of Line 2",
+                       "Line 2: PROFINET_NAME_STA: not a valid PROFINET name of station: it holds \"G\"; labels take "
+                       "only a-z, 0-9 and \"-\"",
+                       "Line 2: PROFINET_NAME_STA: the name of station GW-LINE1 is also that of Line 1"};
+    QTest::newRow("only the configurations checked") << cleanValues << QStringList{"Line 1"} << QStringList{};
+    QTest::newRow("different") << QStringList{"PROFINET_NAME_STA=gw-line2", "MODBUS_SLAVE_STOPBITS=1", "PROFINET_IP4=6"}
+                               << QStringList{"--all"} << QStringList{};
+}
+
+void tst_CliFleet::checkWhatTwoShare()
+{
+    // Two devices of one network may share neither; `set "Line 2" $(show "Line 1")` clones both.
+    QFETCH(QStringList, line2);
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, lines);
+    TestAppDir app;
+    createConfiguration(app, QStringLiteral("Line 1"), cleanValues);
+    createConfiguration(app, QStringLiteral("Line 2"), line2);
+    const CliRun run = runCli(app, QStringList{QStringLiteral("check")} + arguments);
+    QCOMPARE(run.outLines(), lines);
+    QCOMPARE(run.status, lines.isEmpty() ? 0 : 1);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
 }
 
 void tst_CliFleet::checkRefusals_data()

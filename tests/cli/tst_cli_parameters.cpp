@@ -8,10 +8,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // The tool's conventions, the configurations and their parameters.
@@ -28,7 +33,12 @@ private slots:
     void globalOptionsAnywhere_data();
     void globalOptionsAnywhere();
     void versionAndCompletion();
+    void manualPage();
+    void completionOffers_data();
+    void completionOffers();
     void failedStandardOutput();
+    void closedPipeEndsQuietly_data();
+    void closedPipeEndsQuietly();
     void missingApplicationFolder_data();
     void missingApplicationFolder();
 
@@ -104,6 +114,8 @@ void tst_CliParameters::helpOfTheToolAndEachCommand_data()
                                "[--no-read-project] [--skip-ping] [--dry-run] [--strict]";
     QTest::newRow("strings") << "strings"
                              << "strings [--language NAME] [--json]";
+    QTest::newRow("languages") << "languages"
+                               << "languages";
     QTest::newRow("lang-template") << "lang-template"
                                    << "lang-template";
     QTest::newRow("help") << "help"
@@ -179,8 +191,87 @@ void tst_CliParameters::versionAndCompletion()
     QCOMPARE(completion.status, 0);
     QVERIFY(completion.out.endsWith("complete -F _talvero_cli talvero-cli\n"));
     QVERIFY(completion.out.contains("        gsdml) options=\"--help --app-dir --all --user-part --dir --date --force "
-                                    "--strict\" operands=configurations ;;\n"));
+                                    "--strict\" kind=configurations ;;\n"));
     QCOMPARE(runCliBare({QStringLiteral("completion"), QStringLiteral("zsh")}).status, 2);
+}
+
+void tst_CliParameters::manualPage()
+{
+    const CliRun manual = runCliBare({QStringLiteral("manual")});
+    QCOMPARE(manual.status, 0);
+    const QStringList lines = manual.out.split(u'\n');
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\.TH TALVERO\\\\-CLI 1 \"\\d{4}-\\d{2}-\\d{2}\" "))
+                 .match(lines.constFirst())
+                 .hasMatch(),
+             qPrintable(lines.constFirst()));
+    QStringList sections;
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String(".SH ")))
+            sections << line.mid(4);
+    }
+    QCOMPARE(sections,
+             (QStringList{"NAME", "SYNOPSIS", "DESCRIPTION", "COMMANDS", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
+                          "FILES", "EXAMPLES", "SEE ALSO"}));
+    // Each option once, however many commands take it.
+    const QStringList options = lines.filter(QRegularExpression(QStringLiteral("^\\\\-")));
+    QCOMPARE(options.size(), QSet<QString>(options.cbegin(), options.cend()).size());
+    QVERIFY(options.contains(QStringLiteral("\\-\\-json")));
+    QVERIFY(manual.out.contains(
+        QStringLiteral("list, show, check, inspect, check\\-version, discover: Print JSON.\n.br\nstrings: ")));
+}
+
+void tst_CliParameters::completionOffers_data()
+{
+    QTest::addColumn<QStringList>("words"); // after talvero-cli --app-dir APP; the last is completed
+    QTest::addColumn<QStringList>("offers");
+    QTest::newRow("commands") << QStringList{"che"} << QStringList{"check", "check-version"};
+    QTest::newRow("a configuration") << QStringList{"show", "Pl"} << QStringList{"Plant\\ A", "Plant\\ B"};
+    QTest::newRow("one name only") << QStringList{"show", "Plant\\ A", ""} << QStringList{};
+    QTest::newRow("one name, options between")
+        << QStringList{"update", "--ip", "10.0.0.7", "Plant\\ A", ""} << QStringList{};
+    QTest::newRow("names for several") << QStringList{"check", "Plant\\ A", "Plant\\ "}
+                                       << QStringList{"Plant\\ A", "Plant\\ B"};
+    QTest::newRow("set: the name first") << QStringList{"set", "Plant\\ B"} << QStringList{"Plant\\ B"};
+    QTest::newRow("set: element names") << QStringList{"set", "Plant\\ A", "MODBUS_SLAVE_S"}
+                                        << QStringList{"MODBUS_SLAVE_SERIAL=", "MODBUS_SLAVE_STOPBITS="};
+    QTest::newRow("set: a list's entries")
+        << QStringList{"set", "Plant\\ A", "PROFINET_IP4=9", "MODBUS_SLAVE_STOPBITS="}
+        << QStringList{"MODBUS_SLAVE_STOPBITS=1\\ Stop\\ Bit", "MODBUS_SLAVE_STOPBITS=2\\ Stop\\ Bits"};
+    QTest::newRow("set: no entries for a number") << QStringList{"set", "Plant\\ A", "PROFINET_IP4="} << QStringList{};
+    QTest::newRow("languages") << QStringList{"strings", "--language", ""} << QStringList{"Deutsch", "English"};
+    QTest::newRow("files, ~ for home") << QStringList{"import", "~/fle"} << QStringList{"HOME/fleet.csv"};
+}
+
+void tst_CliParameters::completionOffers()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QStringList, words);
+    QFETCH(QStringList, offers);
+    TestAppDir app;
+    createPlant(app);
+    app.mkpath(QStringLiteral("PROJECTS/Plant B"));
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), "STR12 = Hilfe\r\n");
+    app.write(QStringLiteral("home/fleet.csv"), "configuration\r\n");
+    // What bash offers for the last word, without bash-completion's helpers.
+    const QString driver = QStringLiteral("source <(\"$0\" completion bash)\n"
+                                          "COMP_WORDS=(\"$0\" \"$@\"); COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                                          "compopt() { :; }\n"
+                                          "_talvero_cli\n"
+                                          "printf '%s\\n' \"${COMPREPLY[@]}\"\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), app.filePath(QStringLiteral("home")));
+    const CliRun run = runProgram(
+        QStringLiteral("/bin/bash"),
+        QStringList{QStringLiteral("-c"), driver, cliProgram(), QStringLiteral("--app-dir"), app.path()} + words,
+        environment);
+    QCOMPARE(run.status, 0);
+    QStringList offered = run.out.split(u'\n', Qt::SkipEmptyParts);
+    offered.sort();
+    offers.replaceInStrings(QStringLiteral("HOME"), app.filePath(QStringLiteral("home")));
+    QCOMPARE(offered, offers);
+#else
+    QSKIP("bash completion is for POSIX shells");
+#endif
 }
 
 void tst_CliParameters::failedStandardOutput()
@@ -191,6 +282,45 @@ void tst_CliParameters::failedStandardOutput()
     const CliRun run = runCli(app, {QStringLiteral("show"), plant}, QByteArray(), QStringLiteral("/dev/full"));
     QCOMPARE(run.status, 1);
     QVERIFY2(run.message().startsWith("talvero-cli: cannot write to standard output: "), qPrintable(run.err));
+}
+
+void tst_CliParameters::closedPipeEndsQuietly_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::newRow("help") << QStringList{"--help"} << 0;
+    QTest::newRow("show") << QStringList{"show", plant} << 0;
+    QTest::newRow("strings, more than a buffer") << QStringList{"strings"} << 0;
+    QTest::newRow("a failure keeps its status") << QStringList{"show", "Nowhere"} << 1;
+}
+
+void tst_CliParameters::closedPipeEndsQuietly()
+{
+#ifdef Q_OS_UNIX
+    // `talvero-cli ... | head -1`: the reader has gone before the tool writes.
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    TestAppDir app;
+    createPlant(app);
+    int ends[2];
+    QCOMPARE(::pipe2(ends, O_CLOEXEC), 0);
+    ::close(ends[0]);
+    const int writeEnd = ends[1];
+    QProcess process;
+    process.setProgram(cliProgram());
+    process.setArguments(QStringList{QStringLiteral("--app-dir"), app.path()} + arguments);
+    process.setChildProcessModifier([writeEnd] { ::dup2(writeEnd, STDOUT_FILENO); });
+    process.start();
+    const bool finished = process.waitForFinished(30000);
+    ::close(writeEnd);
+    QVERIFY(finished);
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), status);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    QVERIFY2(!err.contains(QLatin1String("standard output")), qPrintable(err));
+#else
+    QSKIP("a pipe's closed reader is a POSIX matter");
+#endif
 }
 
 void tst_CliParameters::usageErrors_data()
@@ -254,25 +384,45 @@ void tst_CliParameters::argumentNotUtf8()
 
 void tst_CliParameters::missingApplicationFolder_data()
 {
-    QTest::addColumn<bool>("file");
-    QTest::addColumn<QString>("complaint");
-    QTest::newRow("missing") << false << " does not exist.";
-    QTest::newRow("a file") << true << " is a file, not a folder.";
+    // The configurator's rule: a writer makes the folder named, parents too.
+    QTest::addColumn<QString>("folder"); // below the test's folder
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("complaint"); // empty: made and used
+    QTest::newRow("missing, a writer") << "nowhere/deeper"
+                                       << "new"
+                                       << "";
+    QTest::newRow("missing, a reader") << "nowhere/deeper"
+                                       << "list"
+                                       << "The application folder %1 does not exist.";
+    QTest::newRow("a file") << "file"
+                            << "new"
+                            << "The application folder %1 is a file, not a folder.";
+    QTest::newRow("below a file") << "file/deeper"
+                                  << "new"
+                                  << "Cannot create the folder %1: ";
 }
 
 void tst_CliParameters::missingApplicationFolder()
 {
-    QFETCH(bool, file);
+    QFETCH(QString, folder);
+    QFETCH(QString, command);
     QFETCH(QString, complaint);
     TestAppDir app;
-    const QString missing = app.filePath(QStringLiteral("nowhere"));
-    if (file)
-        app.write(QStringLiteral("nowhere"), "a file");
-    const CliRun run = runCliBare({QStringLiteral("--app-dir"), missing, QStringLiteral("new"), plant});
+    app.write(QStringLiteral("file"), "a file");
+    const QString named = app.filePath(folder);
+    QStringList arguments{QStringLiteral("--app-dir"), named, command};
+    if (command == QLatin1String("new"))
+        arguments << plant;
+    const CliRun run = runCliBare(arguments);
+    if (complaint.isEmpty()) {
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(QFileInfo(named + QStringLiteral("/PROJECTS/Plant A/bin")).isDir());
+        return;
+    }
     QCOMPARE(run.status, 1);
-    QCOMPARE(run.message(), "The application folder " + QDir::toNativeSeparators(missing) + complaint);
-    QCOMPARE(app.exists(QStringLiteral("nowhere")), file);
-    QVERIFY(!app.exists(QStringLiteral("nowhere/PROJECTS")));
+    QVERIFY2(run.message().startsWith(complaint.arg(QDir::toNativeSeparators(named))), qPrintable(run.err));
+    QVERIFY(!app.exists(QStringLiteral("nowhere")));
+    QCOMPARE(app.read(QStringLiteral("file")), QByteArray("a file"));
 }
 
 void tst_CliParameters::newCreatesTheFolders()
@@ -356,8 +506,12 @@ void tst_CliParameters::listShowsFoldersOnly()
     QCOMPARE(empty.status, 0);
     QVERIFY(empty.out.isEmpty());
 
-    createPlant(app);
+    // Made in an order no file system keeps; listed sorted, as --all takes them.
+    // (neither forward nor backward)
+    app.mkpath(QStringLiteral("PROJECTS/Line 2"));
     app.mkpath(QStringLiteral("PROJECTS/empty one"));
+    app.mkpath(QStringLiteral("PROJECTS/Line 10"));
+    createPlant(app);
     app.mkpath(QStringLiteral("PROJECTS/.hidden"));
 #ifndef Q_OS_WIN
     app.mkpath(QStringLiteral("PROJECTS/made\u0001outside"));
@@ -365,9 +519,10 @@ void tst_CliParameters::listShowsFoldersOnly()
     app.write(QStringLiteral("PROJECTS/notes.txt"), "not a configuration");
     const CliRun run = runCli(app, {QStringLiteral("list")});
     QCOMPARE(run.status, 0);
-    QStringList names = run.outLines();
-    names.sort();
-    QCOMPARE(names, (QStringList{"Plant A", "empty one"}));
+    const QStringList sorted{"Line 10", "Line 2", "Plant A", "empty one"};
+    QCOMPARE(run.outLines(), sorted);
+    const CliRun json = runCli(app, {QStringLiteral("list"), QStringLiteral("--json")});
+    QCOMPARE(QJsonDocument::fromJson(json.outBytes).array().toVariantList(), QVariant(sorted).toList());
 }
 
 void tst_CliParameters::folderNotUtf8IsSkippedWithAWarning_data()

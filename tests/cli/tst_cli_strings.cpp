@@ -4,6 +4,7 @@
 #include "lang/ULanguage.h"
 #include "support/TestApp.h"
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QStringDecoder>
@@ -17,6 +18,8 @@ class tst_CliStrings : public TestCase
 private slots:
     void stringsAsTheConfiguratorLoads_data();
     void stringsAsTheConfiguratorLoads();
+    void stringsRefusesAMissingLanguage_data();
+    void stringsRefusesAMissingLanguage();
     void stringsAsJson();
     void langTemplateLoadsBackToTheSameTexts();
 };
@@ -46,13 +49,13 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads_data()
                                         << "Deutsch"
                                         << "Deutsch.lng" << german
                                         << QStringList{"12\tHilfe\\tmit Tab", "13\tC:\\\\Pfad\\\\"};
-    QTest::newRow("missing language, English file")
-        << ""
+    QTest::newRow("missing language of the settings, English file")
         << "Klingon"
+        << ""
         << "English.lng" << QByteArray("STR12 = Info\r\n") << QStringList{"12\tInfo"};
-    QTest::newRow("name leaving the folder") << ""
-                                             << "../LANGUAGE/Deutsch"
-                                             << "Deutsch.lng" << german << builtIn;
+    QTest::newRow("English asked for, no file") << "Deutsch"
+                                                << "English"
+                                                << "Deutsch.lng" << german << builtIn;
 }
 
 void tst_CliStrings::stringsAsTheConfiguratorLoads()
@@ -80,6 +83,36 @@ void tst_CliStrings::stringsAsTheConfiguratorLoads()
     QCOMPARE(table.size(), StringTable::Size);
     for (const QString &line : std::as_const(lines))
         QCOMPARE(table.value(line.section(u'\t', 0, 0).toInt()), line);
+}
+
+void tst_CliStrings::stringsRefusesAMissingLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no such file") << "Klingon"
+                                  << "Klingon";
+    QTest::newRow("other letter case") << "deutsch"
+                                       << "deutsch";
+    QTest::newRow("name leaving the folder") << "../LANGUAGE/Deutsch"
+                                             << "../LANGUAGE/Deutsch";
+    QTest::newRow("control character") << "Deutsch\n"
+                                       << "Deutsch\\n";
+}
+
+void tst_CliStrings::stringsRefusesAMissingLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    TestAppDir app;
+    app.write(QStringLiteral("LANGUAGE/Deutsch.lng"), german);
+    app.write(QStringLiteral("LANGUAGE/English.lng"), "STR12 = Info\r\n");
+    const CliRun run = runCli(app, {QStringLiteral("strings"), QStringLiteral("--language"), language});
+    QCOMPARE(run.status, 1);
+    QVERIFY(run.out.isEmpty());
+    // The last line; a first one says that the folder holds no configuration.
+    QCOMPARE(run.message().section(u'\n', -1),
+             QStringLiteral("There is no language \"%1\" in %2.")
+                 .arg(shown, QDir::toNativeSeparators(app.filePath(QStringLiteral("LANGUAGE")))));
 }
 
 void tst_CliStrings::stringsAsJson()

@@ -33,7 +33,8 @@ DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq
 share=/usr/share
 for file in applications/com.norvane.talvero.desktop metainfo/com.norvane.talvero.metainfo.xml \
             icons/hicolor/scalable/apps/com.norvane.talvero.svg icons/hicolor/48x48/apps/com.norvane.talvero.png \
-            icons/hicolor/256x256/apps/com.norvane.talvero.png; do
+            icons/hicolor/256x256/apps/com.norvane.talvero.png doc/talvero/copyright doc/talvero/changelog.gz \
+            man/man1/talvero.1.gz man/man1/talvero-cli.1.gz bash-completion/completions/talvero-cli; do
     [ -f "$share/$file" ] || fail "$share/$file is not installed"
 done
 

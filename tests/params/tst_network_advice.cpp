@@ -72,7 +72,8 @@ void tst_NetworkAdvice::review_data()
     QTest::newRow("input data a byte over")
         << QStringList{"MODBUS_SLAVE_NB_OUT=1435"} << QList<Warning>{{{"MODBUS_SLAVE_NB_OUT"}, "1435 input " + frame}};
     const Warning serial{{"MODBUS_SLAVE_PARITY", "MODBUS_SLAVE_STOPBITS"},
-                         "no parity with one stop bit: a Modbus serial line asks for two stop bits without parity"};
+                         "no parity with one stop bit: a Modbus serial line asks for two stop bits without parity",
+                         Warning::Level::Note};
     QTest::newRow("no parity, one stop bit") << QStringList{"MODBUS_SLAVE_STOPBITS=0"} << QList<Warning>{serial};
     QTest::newRow("parity, one stop bit")
         << QStringList{"MODBUS_SLAVE_STOPBITS=0", "MODBUS_SLAVE_PARITY=1"} << QList<Warning>{};

@@ -14,6 +14,7 @@ public:
         EmptyReply, // a reply reported with no bytes
         Silence,    // no reply ever
         SendError,  // the request cannot be sent
+        NoSocket,   // the system refuses this process an echo socket
         PollError,  // the socket fails while waiting
     };
 
@@ -33,9 +34,17 @@ public:
             m_current = script.front();
             script.pop_front();
         }
-        return m_current == Answer::SendError ? Result<void>(Failure{QStringLiteral("Network is unreachable")})
-                                              : Result<void>::success();
+        switch (m_current) {
+        case Answer::SendError:
+            return Failure{QStringLiteral("Network is unreachable")};
+        case Answer::NoSocket:
+            return Failure{QStringLiteral("Permission denied")};
+        default:
+            return Result<void>::success();
+        }
     }
+
+    bool socketRefused() const override { return m_current == Answer::NoSocket; }
 
     EchoState poll() override
     {
@@ -48,6 +57,7 @@ public:
             return {EchoState::Kind::Failed, 0, QStringLiteral("Connection refused")};
         case Answer::Silence:
         case Answer::SendError:
+        case Answer::NoSocket:
             break;
         }
         return EchoState();

@@ -15,6 +15,8 @@ private slots:
     void numericIpv4();
     void pastedAddress_data();
     void pastedAddress();
+    void canonicalIpv4_data();
+    void canonicalIpv4();
 };
 
 void tst_IpAddress::validIp_data()
@@ -114,6 +116,29 @@ void tst_IpAddress::pastedAddress()
     QCOMPARE(got.has_value(), !parts.isEmpty());
     if (got)
         QCOMPARE(QStringList(got->begin(), got->end()), parts);
+}
+
+void tst_IpAddress::canonicalIpv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("already canonical") << "192.168.0.11"
+                                       << "192.168.0.11";
+    QTest::newRow("leading zeros") << "192.168.000.011"
+                                   << "192.168.0.11";
+    QTest::newRow("zeros only") << "000.00.0.00"
+                                << "0.0.0.0";
+    QTest::newRow("not numeric: unchanged") << "192.168.0.011 "
+                                            << "192.168.0.011 ";
+    QTest::newRow("octet too big: unchanged") << "10.0.0.0256"
+                                              << "10.0.0.0256";
+}
+
+void tst_IpAddress::canonicalIpv4()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, canonical);
+    QCOMPARE(::canonicalIpv4(text), canonical);
 }
 
 QTEST_GUILESS_MAIN(tst_IpAddress)

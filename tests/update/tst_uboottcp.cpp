@@ -316,6 +316,7 @@ void tst_BootTcp::ping_data()
     QTest::newRow("request cannot be sent") << Answers{Answer::SendError} << Answer::Reply << 84 << 1;
     QTest::newRow("socket fails after a reply")
         << Answers{Answer::Reply, Answer::PollError} << Answer::Reply << 84 << 2;
+    QTest::newRow("no echo socket allowed") << Answers{Answer::NoSocket} << Answer::Reply << 84 << 1;
 }
 
 void tst_BootTcp::ping()
@@ -332,6 +333,17 @@ void tst_BootTcp::ping()
     f.ping();
 
     QCOMPARE(f.result()->text(), f.context.text(stringIndex));
+    // The system's refusal is told with its remedy; nothing else adds a box.
+    if (script == Answers{Answer::NoSocket}) {
+        QCOMPARE(f.prompter.boxes.size(), 1);
+        QVERIFY(f.prompter.lastKind() == FakePrompter::Kind::Error);
+        QVERIFY(f.prompter.lastText().startsWith("The echo socket could not be opened: "));
+        QVERIFY(f.prompter.lastText().contains("net.ipv4.ping_group_range"));
+        QVERIFY(f.prompter.lastText().endsWith("setcap cap_net_raw+ep "
+                                               + QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
+        f.prompter.clear();
+    }
+    QVERIFY(f.prompter.boxes.isEmpty());
     QCOMPARE(f.resultColor(), stringIndex == 82 ? green : red);
     if (requests > 0)
         QCOMPARE(f.echo.addresses.size(), requests);
@@ -384,10 +396,17 @@ void tst_BootTcp::nonNumericAddressIsNotPinged()
 
 void tst_BootTcp::nextStoresFieldsAsTyped()
 {
+    // Stored as typed; the ping and the updater, which may read "010" as octal,
+    // get the decimal form.
     Fixture f;
-    f.reachOptions({"010", "0", "0", "07"});
-    QCOMPARE(f.echo.addresses.constFirst(), 0x0a000007u);
-    QCOMPARE(f.context.settings().ipAddress, QStringLiteral("010.0.0.07"));
+    f.reachOptions({"010", "0", "0", "011"});
+    QCOMPARE(f.echo.addresses.constFirst(), 0x0a00000bu);
+    QCOMPARE(f.echo.data.constFirst(), QByteArray("10.0.0.11"));
+    QCOMPARE(f.context.settings().ipAddress, QStringLiteral("010.0.0.011"));
+    f.execute();
+    QCOMPARE(f.launcher.starts.size(), 1);
+    QCOMPARE(f.launcher.starts.constFirst().parameters.arguments().constFirst(), QStringLiteral("10.0.0.11"));
+    QVERIFY(f.launcher.starts.constFirst().parameters.text().startsWith(QStringLiteral("10.0.0.11 2007 ")));
 }
 
 void tst_BootTcp::commandLine_data()
