@@ -110,7 +110,7 @@ installs_and_uninstalls() {
     done
     [ ! -e "$folder" ] || { echo "left under the install folder:"; find "$folder"; return 1; }
     # The user's configurations stay.
-    [ -f "$(user_data "PROJECTS/Line 1/ParGen.xml")" ]
+    [ -f "$(user_data "PROJECTS/Line 1/bin/bank.bin")" ]
 }
 
 package_and_install() {
