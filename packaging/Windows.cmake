@@ -28,13 +28,22 @@ set(qt_plugins
 # Qt's own texts (buttons of message boxes, file dialogs) for the shipped languages.
 set(TALVERO_QT_TRANSLATIONS /usr/share/qt6/translations CACHE PATH "Folder of Qt's qtbase_*.qm files")
 set(qt_translations)
-foreach(language de es fr it)
+foreach(language en de es fr it)
     set(qm ${TALVERO_QT_TRANSLATIONS}/qtbase_${language}.qm)
     if(NOT EXISTS ${qm})
         message(FATAL_ERROR "${qm} is missing (Debian: qt6-translations-l10n)")
     endif()
     list(APPEND qt_translations ${qm})
 endforeach()
+# The build tree's programs find them beside them too, as in an installed copy.
+set(staged_qt_translations)
+foreach(qm ${qt_translations})
+    get_filename_component(name ${qm} NAME)
+    set(staged ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/translations/${name})
+    add_custom_command(OUTPUT ${staged} COMMAND ${CMAKE_COMMAND} -E copy ${qm} ${staged} DEPENDS ${qm})
+    list(APPEND staged_qt_translations ${staged})
+endforeach()
+add_custom_target(talvero_qt_translations ALL DEPENDS ${staged_qt_translations})
 
 # Where the DLLs come from: Qt's bin folder and the compiler's runtime folders.
 get_target_property(qt_core_dll Qt6::Core IMPORTED_LOCATION_RELEASE)

@@ -312,6 +312,7 @@ Rollback FileTransaction::rollBackUnfinished(const WriterLock &lock)
         steps = !bytes                        ? Result<QList<Step>>(Failure{bytes.error()})
             : bytes->size() > maxJournalBytes ? Result<QList<Step>>(Failure{tooLargeMessage(maxJournalBytes)})
                                               : fromJson(*bytes);
+        file.close(); // Windows removes no open file, and the rollback removes it
     }
     if (!steps)
         return notRolledBack(QStringLiteral("cannot read the journal %1 (%2); it is left for you to look at")

@@ -100,11 +100,9 @@ void tst_AppContext::folderThatCannotBeMadeGivesTheRealCause_data()
     QTest::addColumn<QString>("folder"); // the one that cannot be made, relative to the root
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file where PROJECTS goes") << "file"
-                                                << "app/PROJECTS"
-                                                << "File exists";
+                                                << "app/PROJECTS" << TestUi::alreadyExistsText();
     QTest::newRow("a file where the folder goes") << "file above"
-                                                  << "app"
-                                                  << "File exists";
+                                                  << "app" << TestUi::alreadyExistsText();
 #ifdef Q_OS_UNIX
     QTest::newRow("a read-only folder") << "read-only"
                                         << "app/MASTER"

@@ -71,7 +71,9 @@ void tst_Configurations::createsFolderAndBin()
     QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name).result, CreateResult::Created);
 
     QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin"))).isDir());
-    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    // Hidden too: Wine marks a name with a leading dot hidden, and nothing else may appear.
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{name});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin")))
                 .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -182,8 +184,8 @@ void tst_Configurations::repairMakesAMissingBin()
     QCOMPARE(QFileInfo(projectDir + QStringLiteral("/bin")).isDir(), repaired);
     if (!repaired)
         QCOMPARE(done.error(),
-                 QStringLiteral("Cannot create the folder %1: File exists")
-                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin"))));
+                 QStringLiteral("Cannot create the folder %1: %2")
+                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin")), TestUi::alreadyExistsText()));
     if (!inside.isEmpty())
         QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/") + inside), QByteArray("kept"));
     QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/ParGen.xml")), QByteArray("<Par_Gen/>"));

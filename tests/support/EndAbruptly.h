@@ -13,7 +13,8 @@
 [[noreturn]] inline void endAbruptly()
 {
 #ifdef Q_OS_WIN
-    TerminateProcess(GetCurrentProcess(), 9);
+    // An exception status, as Windows gives a crashed process: the parent sees a crash, not an exit.
+    TerminateProcess(GetCurrentProcess(), 0xC0000409); // STATUS_STACK_BUFFER_OVERRUN, as abort() ends
 #else
     std::raise(SIGKILL);
 #endif

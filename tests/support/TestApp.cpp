@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <vector>
 
 TestAppDir::TestAppDir()
@@ -105,6 +106,15 @@ bool runsUnderWine()
     return ntdll && GetProcAddress(ntdll, "wine_get_version");
 #else
     return false;
+#endif
+}
+
+QString alreadyExistsText()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_ALREADY_EXISTS);
+#else
+    return qt_error_string(EEXIST);
 #endif
 }
 

@@ -57,6 +57,10 @@ void fail(const QString &what);
 // them skip there with a reason.
 bool runsUnderWine();
 
+// The system's text for making a file or folder where one already exists, as
+// qt_error_string() gives it after such a failure.
+QString alreadyExistsText();
+
 // Keeps a stand-in object until the end of the running test.
 QObject *keepUntilTestEnd(std::unique_ptr<QObject> object);
 
