@@ -13,7 +13,9 @@
 [[noreturn]] inline void endAbruptly()
 {
 #ifdef Q_OS_WIN
-    TerminateProcess(GetCurrentProcess(), 9);
+    // An exception code, as a process the system ends for a fault has: Qt
+    // reports such an end as a crash, as it reports SIGKILL on POSIX.
+    TerminateProcess(GetCurrentProcess(), STATUS_ACCESS_VIOLATION);
 #else
     std::raise(SIGKILL);
 #endif
