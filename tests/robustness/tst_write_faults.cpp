@@ -8,12 +8,25 @@
 #include <QProcess>
 #include <QTest>
 #include <unistd.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Writers::Writer;
 
 namespace {
 
 const QByteArray previousContent("previous content that must survive");
+
+// The system's reason when the folder of a file to create does not exist.
+QString missingFolderText()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    return QStringLiteral("No such file or directory");
+#endif
+}
 
 // A small tmpfs the test mounts; needs root. Unmounted when the test ends. Few
 // entries fit, so that a folder can be refused as well as a file.
@@ -139,7 +152,7 @@ void tst_WriteFaults::missingParentFolder()
     TestAppDir dir;
     const Result<void> result = writer(dir.filePath(QStringLiteral("gone/target")));
     QVERIFY(!result);
-    QVERIFY2(result.error().contains(QStringLiteral("No such file or directory")), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(missingFolderText()), qPrintable(result.error()));
     QVERIFY(!dir.exists(QStringLiteral("gone")));
 }
 

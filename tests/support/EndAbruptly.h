@@ -13,8 +13,9 @@
 [[noreturn]] inline void endAbruptly()
 {
 #ifdef Q_OS_WIN
-    // An exception status, as Windows gives a crashed process: the parent sees a crash, not an exit.
-    TerminateProcess(GetCurrentProcess(), 0xC0000409); // STATUS_STACK_BUFFER_OVERRUN, as abort() ends
+    // An exception code, as a process the system ends for a fault has: Qt
+    // reports such an end as a crash, as it reports SIGKILL on POSIX.
+    TerminateProcess(GetCurrentProcess(), STATUS_ACCESS_VIOLATION);
 #else
     std::raise(SIGKILL);
 #endif
