@@ -132,6 +132,9 @@ void tst_AppFolder::withoutADisplay_data()
 
 void tst_AppFolder::withoutADisplay()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("only X11 and Wayland sessions can lack a display");
+#endif
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, out);

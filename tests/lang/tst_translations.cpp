@@ -67,7 +67,7 @@ void loadLanguage(StringTable &table, const QString &language, const QString &fo
 QString qtGerman()
 {
     for (const QString &folder : Translations::qtTranslationFolders()) {
-        const QString file = folder + QStringLiteral("/qtbase_de.qm");
+        QString file = folder + QStringLiteral("/qtbase_de.qm");
         if (QFileInfo::exists(file))
             return file;
     }
