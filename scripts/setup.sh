@@ -7,8 +7,9 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # qt6-translations-l10n: Qt's own texts in the shipped languages.
 PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-svg-dev libgl-dev fonts-dejavu-core qt6-translations-l10n)
 # What the Windows side needs on this machine: the cross compiler (POSIX threads
-# variant) and Wine.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64)
+# variant), Wine, the tools that fetch and pack Qt's sources,
+# and NSIS and unzip for the packages.
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev zstd nsis unzip)
 
 install_dependencies() {
     local missing=()

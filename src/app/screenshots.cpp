@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -374,6 +375,20 @@ void saveMessageBoxes(Shooter &shooter, QWidget *owner, const AppContext &c)
     }
 }
 
+// What fits is judged in the fonts the windows are laid out for: on Windows
+// Verdana, which Wine lacks; its stand-ins there measure differently.
+bool fitsCanBeJudged()
+{
+#ifdef Q_OS_WIN
+    return QFontDatabase::hasFamily(QStringLiteral("Verdana"));
+#else
+    return true;
+#endif
+}
+
+// The exit status of a run whose fit was not judged; ctest counts it as skipped.
+constexpr int fitsNotJudged = 77;
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -438,6 +453,10 @@ int main(int argc, char *argv[])
             shooter.save(dialog, QStringLiteral("open"));
             dialog->hide();
         }
+    }
+    if (!fitsCanBeJudged()) {
+        QTextStream(stderr) << "fit not judged: Verdana, the font of these windows on Windows, is missing\n";
+        return fitsNotJudged;
     }
     return shooter.ok() ? 0 : 1;
 }

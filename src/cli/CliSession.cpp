@@ -135,7 +135,8 @@ std::optional<QByteArray> CliSession::readInput(const QString &path, qint64 limi
 {
     QFile file;
     if (path == QLatin1String("-")) {
-        if (!file.open(stdin, QIODevice::ReadOnly)) {
+        // The descriptor, not the stream: Qt's stream reading fails on a Windows pipe.
+        if (!file.open(0, QIODevice::ReadOnly)) {
             fail(QStringLiteral("standard input: %1").arg(file.errorString()));
             return std::nullopt;
         }

@@ -7,6 +7,10 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #endif
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 int main(int argc, char *argv[])
 {
@@ -14,6 +18,12 @@ int main(int argc, char *argv[])
     // A closed pipe then fails the write instead of ending the program midway, so
     // locks and journals are let go as usual; the tool tells it from other failures.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
+#ifdef Q_OS_WIN
+    // Images, language files and CSV pass through byte for byte: text mode would
+    // turn each \n into \r\n on the way out and drop \r on the way in.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
 #endif
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("talvero-cli"));

@@ -312,6 +312,7 @@ Rollback FileTransaction::rollBackUnfinished(const WriterLock &lock)
         steps = !bytes                        ? Result<QList<Step>>(Failure{bytes.error()})
             : bytes->size() > maxJournalBytes ? Result<QList<Step>>(Failure{tooLargeMessage(maxJournalBytes)})
                                               : fromJson(*bytes);
+        file.close(); // Windows neither removes nor replaces a file that is open
     }
     if (!steps)
         return notRolledBack(QStringLiteral("cannot read the journal %1 (%2); it is left for you to look at")

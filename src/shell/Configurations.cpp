@@ -25,6 +25,34 @@ bool hasControlCharacter(const QString &name)
 // Names the settings file can hold and a person can read.
 bool isShowableName(const QString &name) { return isXmlText(name) && !hasControlCharacter(name); }
 
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9 name devices on Windows, also before an
+// extension and trailing blanks ("nul.txt", "COM1 .x").
+bool isWindowsDeviceName(const QString &name)
+{
+    QString stem = name.left(name.indexOf(u'.')).toUpper();
+    while (stem.endsWith(u' '))
+        stem.chop(1);
+    static const QStringList devices{QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                     QStringLiteral("NUL")};
+    if (devices.contains(stem))
+        return true;
+    return stem.size() == 4 && (stem.startsWith(QLatin1String("COM")) || stem.startsWith(QLatin1String("LPT")))
+        && stem.back() >= u'1' && stem.back() <= u'9';
+}
+
+// A folder name Windows keeps as given: it drops a trailing dot or blank and
+// refuses some characters and the device names. Checked on every system, so a
+// configuration made anywhere can be copied to a Windows station.
+bool isWindowsFolderName(const QString &name)
+{
+    static const QString refused = QStringLiteral("<>:\"|?*");
+    if (name.endsWith(u'.') || name.endsWith(u' '))
+        return false;
+    if (std::any_of(name.cbegin(), name.cend(), [](QChar c) { return refused.contains(c); }))
+        return false;
+    return !isWindowsDeviceName(name);
+}
+
 } // namespace
 
 QString notValidMessage() { return shownText("Error! Project not Valid"); }
@@ -37,7 +65,7 @@ bool isUsableName(const QString &name)
         return false;
 #endif
     // The settings file remembers the name.
-    return isPlainFileName(name) && isShowableName(name);
+    return isPlainFileName(name) && isShowableName(name) && isWindowsFolderName(name);
 }
 
 int refusalMessage(CreateResult refusal)

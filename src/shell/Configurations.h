@@ -43,7 +43,9 @@ QString notValidMessage();
 // True when `name` can name a configuration: a plain folder name (it cannot
 // leave PROJECTS) that the settings file can hold (isXmlText) and, except on
 // Windows, that does not begin with "." (a hidden folder). A control character
-// (tab and line breaks included) makes a name unusable.
+// (tab and line breaks included) makes a name unusable, and so does what Windows
+// would change or refuse in a folder name, on every system: a trailing dot or
+// blank, one of < > : " | ? *, or a device name such as CON or nul.txt.
 bool isUsableName(const QString &name);
 
 // Creates the project folder `projectsDir`/`name`, the name exactly as given,

@@ -55,6 +55,8 @@ void tst_AppFolder::startsOnTheChosenFolder()
     QFETCH(QStringList, arguments);
     QFETCH(bool, environment);
     QFETCH(QString, expected);
+    if (!portable && !ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, QStringLiteral(TALVERO_GUI), portable);
     const QByteArray german = "\xEF\xBB\xBFSTR12 = Hilfe\r\n";
@@ -130,6 +132,9 @@ void tst_AppFolder::withoutADisplay_data()
 
 void tst_AppFolder::withoutADisplay()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("only X11 and Wayland sessions can lack a display");
+#endif
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QString, out);

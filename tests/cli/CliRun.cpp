@@ -10,7 +10,18 @@
 
 namespace {
 constexpr int runLimitMs = 60 * 1000;
+
+// Standard error stays in text mode on Windows, as a console user expects: each
+// line break arrives as \r\n there, and exactly that is undone here.
+QString messageText(const QByteArray &bytes)
+{
+    QString text = QString::fromUtf8(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+    return text;
 }
+} // namespace
 
 QStringList CliRun::outLines() const
 {
@@ -54,7 +65,7 @@ CliRun runProgram(const QString &program, const QStringList &arguments, const QP
     CliRun run;
     run.outBytes = process.readAllStandardOutput();
     run.out = QString::fromUtf8(run.outBytes);
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.err = messageText(process.readAllStandardError());
     run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return run;
 }

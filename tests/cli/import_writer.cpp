@@ -6,9 +6,10 @@
 #include "context/WriterLock.h"
 #include "shell/FleetImport.h"
 
+#include "support/EndAbruptly.h"
+
 #include <QCoreApplication>
 #include <QFile>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -44,7 +45,7 @@ int main(int argc, char *argv[])
         FleetImport::write(context, *lock, csv.fileName(), *rows, [&writes, killAt](int write) {
             writes = write + 1;
             if (write == killAt)
-                std::raise(SIGKILL);
+                endAbruptly();
         });
     if (!written)
         return failed(written.error());

@@ -47,6 +47,8 @@ void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder()
     QFETCH(QString, environment);
     QFETCH(bool, commandLine);
     QFETCH(QString, expected);
+    if (!portable && !ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), portable);
     root.mkpath(QStringLiteral("env"));
@@ -78,6 +80,8 @@ void tst_CliAppFolder::newConfigurationLandsInTheChosenFolder()
 
 void tst_CliAppFolder::installedCopyAddsTheShippedLanguages()
 {
+    if (!ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), false);
     copy.ship(QStringLiteral("Deutsch.lng"), "\xEF\xBB\xBFSTR12 = Hilfe\r\n");
@@ -112,6 +116,8 @@ void tst_CliAppFolder::readingCommandsMakeNoFolder()
 {
     QFETCH(QStringList, arguments);
     QFETCH(bool, appDirGiven);
+    if (!ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), false);
     root.mkpath(QStringLiteral("given"));
@@ -155,6 +161,8 @@ void tst_CliAppFolder::copyAsksTheServer_data()
 void tst_CliAppFolder::copyAsksTheServer()
 {
     QFETCH(bool, portable);
+    if (!portable && !ProgramCopy::installedCopyUntestable().isEmpty())
+        QSKIP(qPrintable(ProgramCopy::installedCopyUntestable()));
     TestAppDir root;
     ProgramCopy copy(root, cliProgram(), portable);
     StandInUpdateServer server;

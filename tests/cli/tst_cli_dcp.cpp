@@ -3,6 +3,9 @@
 #include "support/TestApp.h"
 
 #include <QTest>
+#ifdef Q_OS_WIN
+#include "dcp/Win32Pcap.h"
+#endif
 
 // The DCP commands up to the moment they would send: everything they must refuse
 // before a frame goes out. Each run names an interface that does not exist, so
@@ -25,8 +28,18 @@ namespace {
 const QString noInterface = QStringLiteral("talvero-none0");
 const QString plant = QStringLiteral("Plant A");
 const QString mac = QStringLiteral("02:00:00:00:00:01");
-const QString interfaceRefusal = QStringLiteral("no interface \"talvero-none0\" that is up and not the loopback; "
-                                                "candidates: ");
+// Where the packet driver is missing (Npcap on Windows), saying so is as far as
+// a command gets towards the interface.
+QString interfaceRefusalText()
+{
+#ifdef Q_OS_WIN
+    std::string missing;
+    if (!Win32Pcap::available(missing))
+        return QString::fromStdString(missing);
+#endif
+    return QStringLiteral("no interface \"talvero-none0\" that is up and not the loopback; candidates: ");
+}
+const QString interfaceRefusal = interfaceRefusalText();
 
 CliRun runOnNoInterface(const TestAppDir &app, const QStringList &arguments)
 {

@@ -36,6 +36,7 @@ private slots:
     void updateStartsTheUpdater_data();
     void updateStartsTheUpdater();
     void updateStartsAWindowsUpdaterThroughWine();
+    void updateOnWindowsPingsAndHandsOverTheParameterText();
     void updatePassesOnTheUpdatersEnd_data();
     void updatePassesOnTheUpdatersEnd();
     void warningsBeforeTheImage_data();
@@ -309,6 +310,29 @@ void tst_CliDevice::updateStartsAWindowsUpdaterThroughWine()
     QVERIFY2(withoutWine.message().contains(QLatin1String("TCP_40215_Update.exe could not be started."))
                  && withoutWine.message().contains(QLatin1String("Wine")),
              qPrintable(withoutWine.message()));
+#endif
+}
+
+// On Windows itself: the ping to 127.0.0.1 goes through the system's echo API,
+// then the updater receives the parameter text exactly as the dry run shows it.
+void tst_CliDevice::updateOnWindowsPingsAndHandsOverTheParameterText()
+{
+#ifndef Q_OS_WIN
+    QSKIP("the Windows updater is started directly only on Windows");
+#else
+    TestAppDir app;
+    createPlant(app);
+    QVERIFY(WineStandIn::placeAsUpdater(app.path()));
+    app.write(QStringLiteral("MASTER/sim40215.sim"), "firmware");
+
+    const CliRun run =
+        runCli(app, {QStringLiteral("update"), plant, QStringLiteral("--ip"), QStringLiteral("127.0.0.1")});
+    QVERIFY2(run.status == 0, qPrintable(run.err));
+    const QStringList record = WineStandIn::record(app.path());
+    QCOMPARE(
+        record.filter(QRegularExpression(QStringLiteral("^(text|image)="))),
+        (QStringList{"text=" + expectedParameters(app, QStringLiteral("127.0.0.1"), QStringLiteral("FW FR PW PR ")),
+                     "image=2048 bytes"}));
 #endif
 }
 

@@ -337,7 +337,7 @@ void tst_CliFleet::importPutsBackWhatItWroteWhenALaterRowFails()
     }
     QCOMPARE(run.status, 1);
     const QString start = QDir::toNativeSeparators(file) + ": "
-        + refusal.arg(QDir::toNativeSeparators(app.filePath(QStringLiteral("PROJECTS/Last"))));
+        + QDir::toNativeSeparators(refusal.arg(app.filePath(QStringLiteral("PROJECTS/Last"))));
     QVERIFY2(run.message().startsWith(start), qPrintable(run.err));
     QVERIFY(run.message().size() > start.size()); // the system's reason
     QVERIFY(run.out.isEmpty());

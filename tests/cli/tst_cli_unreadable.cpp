@@ -60,9 +60,13 @@ void tst_CliUnreadable::everyCommandSaysIt_data()
     };
     // The reader fails the same way for every kind; a writer could still lose
     // the file, so it meets them all.
-    const QStringList allKinds = {QStringLiteral("folder"), QStringLiteral("FIFO"), QStringLiteral("malformed"),
-                                  QStringLiteral("root of another name")};
-    const QStringList someKinds = {QStringLiteral("FIFO"), QStringLiteral("root of another name")};
+    QStringList allKinds = {QStringLiteral("folder"), QStringLiteral("malformed"),
+                            QStringLiteral("root of another name")};
+    QStringList someKinds = {QStringLiteral("root of another name")};
+#ifdef Q_OS_UNIX // Windows has no FIFOs in folders
+    allKinds.insert(1, QStringLiteral("FIFO"));
+    someKinds.prepend(QStringLiteral("FIFO"));
+#endif
     for (const auto &[uses, kinds] : {std::pair{writers, allKinds}, std::pair{readers, someKinds}}) {
         for (const Use &use : uses) {
             for (const QString &kind : kinds)

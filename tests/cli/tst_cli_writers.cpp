@@ -37,7 +37,7 @@ public:
     explicit LockHolder(const QString &appDir)
     {
         m_process.start(QStringLiteral(CONTEXT_WRITER), {QStringLiteral("hold"), appDir});
-        if (!m_process.waitForReadyRead(30000) || m_process.readLine() != "locked\n")
+        if (!m_process.waitForReadyRead(30000) || m_process.readLine().trimmed() != "locked")
             TestUi::fail(QStringLiteral("the lock holder did not take the lock: ") + m_process.readAllStandardError());
     }
     ~LockHolder()

@@ -113,22 +113,31 @@ void tst_ApplicationFolder::missingFilesAreAddedAndTheUsersKept()
     app.write(QStringLiteral("LANGUAGE/Italiano.lng"), "the user's own");
     app.mkpath(QStringLiteral("LANGUAGE/Español.lng")); // a folder of that name
     const QString language = app.filePath(QStringLiteral("LANGUAGE"));
+#ifdef Q_OS_UNIX
     // A dangling link whose target could be written: nothing goes through it.
     app.mkpath(QStringLiteral("elsewhere"));
     const QString linkTarget = app.filePath(QStringLiteral("elsewhere/flag.bmp"));
     QVERIFY(QFile::link(linkTarget, language + QStringLiteral("/Deutsch.bmp")));
+#endif // on Windows QFile::link makes a shortcut file, which is no link at all
 
     QStringList copied = ApplicationFolder::addMissingFiles(shipped.path(), language);
 
     copied.sort();
+#ifdef Q_OS_UNIX
     QCOMPARE(copied, (QStringList{QStringLiteral("Deutsch.lng"), QStringLiteral("Large.bmp")}));
+#else
+    QCOMPARE(copied,
+             (QStringList{QStringLiteral("Deutsch.bmp"), QStringLiteral("Deutsch.lng"), QStringLiteral("Large.bmp")}));
+#endif
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Deutsch.lng")), shipped.read(QStringLiteral("Deutsch.lng")));
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Large.bmp")).size(), ApplicationFolder::maxShippedFileBytes);
     QVERIFY(!app.exists(QStringLiteral("LANGUAGE/Huge.bmp")));
     QCOMPARE(app.read(QStringLiteral("LANGUAGE/Italiano.lng")), QByteArray("the user's own"));
     QVERIFY(QFileInfo(language + QStringLiteral("/Español.lng")).isDir());
+#ifdef Q_OS_UNIX
     QCOMPARE(QFileInfo(language + QStringLiteral("/Deutsch.bmp")).symLinkTarget(), linkTarget);
     QVERIFY(!app.exists(QStringLiteral("elsewhere/flag.bmp")));
+#endif
     QVERIFY(!app.exists(QStringLiteral("LANGUAGE/English.lng")));
     QVERIFY(!app.exists(QStringLiteral("LANGUAGE/sub")));
 

@@ -75,6 +75,8 @@ void tst_AtomicFile::onlyARegularFileOrALinkInItsFolderIsReplaced_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("refusal"); // empty: written
+#ifdef Q_OS_UNIX
+    // Windows has no FIFOs or sockets in folders, and QFile::link makes a shortcut there.
     const QString outside = QStringLiteral("it is a symbolic link to a place outside its folder");
     QTest::newRow("link to a file outside") << "link out" << outside;
     QTest::newRow("dangling link to outside") << "dangling out" << outside;
@@ -86,6 +88,7 @@ void tst_AtomicFile::onlyARegularFileOrALinkInItsFolderIsReplaced_data()
                           << "it is not a regular file";
     QTest::newRow("socket") << "socket"
                             << "it is not a regular file";
+#endif
     QTest::newRow("folder") << "folder"
                             << "it is a folder";
 }

@@ -5,9 +5,10 @@
 #include "FleetChange.h"
 #include "context/WriterLock.h"
 
+#include "support/EndAbruptly.h"
+
 #include <QCoreApplication>
 #include <QThread>
-#include <csignal>
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -33,7 +34,7 @@ int main(int argc, char *argv[])
     FileTransaction change(*lock, [&writes, killAt](int write) {
         writes = write + 1;
         if (write == killAt)
-            std::raise(SIGKILL);
+            endAbruptly();
     });
     FleetChange::plan(change, appDir);
     const Result<void> done = change.commit();

@@ -100,14 +100,14 @@ void tst_AppContext::folderThatCannotBeMadeGivesTheRealCause_data()
     QTest::addColumn<QString>("folder"); // the one that cannot be made, relative to the root
     QTest::addColumn<QString>("reason");
     QTest::newRow("a file where PROJECTS goes") << "file"
-                                                << "app/PROJECTS"
-                                                << "File exists";
+                                                << "app/PROJECTS" << TestUi::alreadyExistsText();
     QTest::newRow("a file where the folder goes") << "file above"
-                                                  << "app"
-                                                  << "File exists";
+                                                  << "app" << TestUi::alreadyExistsText();
+#ifdef Q_OS_UNIX
     QTest::newRow("a read-only folder") << "read-only"
                                         << "app/MASTER"
                                         << (geteuid() == 0 ? "Read-only file system" : "Permission denied");
+#endif
 }
 
 void tst_AppContext::folderThatCannotBeMadeGivesTheRealCause()
@@ -125,6 +125,7 @@ void tst_AppContext::folderThatCannotBeMadeGivesTheRealCause()
         root.mkpath(QStringLiteral("app"));
     // Root writes through any mode; a read-only mount refuses root as well.
     bool mounted = false;
+#ifdef Q_OS_UNIX
     if (situation == QLatin1String("read-only")) {
         if (geteuid() == 0) {
             mounted = QProcess::execute(QStringLiteral("mount"),
@@ -137,6 +138,7 @@ void tst_AppContext::folderThatCannotBeMadeGivesTheRealCause()
             QVERIFY(QFile::setPermissions(appDir, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
         }
     }
+#endif
 
     const Result<void> made = AppContext(appDir).createAppFolders();
 

@@ -63,7 +63,13 @@ void tst_WriterLock::secondWriterIsRefusedNamingTheHolder()
     QVERIFY2(timer.elapsed() < 10000, "the wait is bounded");
     QVERIFY2(lock.error().contains(QStringLiteral("process %1").arg(holder.pid())), qPrintable(lock.error()));
     QVERIFY2(lock.error().contains(QStringLiteral("context_writer")), qPrintable(lock.error()));
-    QVERIFY2(lock.error().contains(QSysInfo::machineHostName()), qPrintable(lock.error()));
+#ifdef Q_OS_WIN
+    // The lock names the computer's NetBIOS name there: the host name in capitals.
+    const Qt::CaseSensitivity hostCase = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity hostCase = Qt::CaseSensitive;
+#endif
+    QVERIFY2(lock.error().contains(QSysInfo::machineHostName(), hostCase), qPrintable(lock.error()));
 }
 
 void tst_WriterLock::lockOfADeadProcessIsTakenOver()

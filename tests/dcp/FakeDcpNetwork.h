@@ -60,7 +60,9 @@ private:
     {
         const QByteArray destination = request.left(6);
         Dcp::MacAddress target{};
-        std::copy(destination.begin(), destination.end(), target.begin());
+        if (destination.size() != qsizetype(target.size()))
+            return;
+        std::copy_n(destination.begin(), target.size(), target.begin());
         const QString mac = Dcp::macText(target);
         if (m_segment.silent.contains(mac))
             return;

@@ -63,6 +63,17 @@ void loadLanguage(StringTable &table, const QString &language, const QString &fo
     QCOMPARE(setting, language);
 }
 
+// Qt's German: in Qt's own folder on Linux, beside the program on Windows.
+QString qtGerman()
+{
+    for (const QString &folder : Translations::qtTranslationFolders()) {
+        QString file = folder + QStringLiteral("/qtbase_de.qm");
+        if (QFileInfo::exists(file))
+            return file;
+    }
+    return QString();
+}
+
 } // namespace
 
 void tst_Translations::boxesFollowALanguageChange_data()
@@ -86,8 +97,7 @@ void tst_Translations::boxesFollowALanguageChange()
     QFETCH(QString, language);
     QFETCH(QString, code);
     QFETCH(QStringList, question);
-    QVERIFY2(QFileInfo::exists(Translations::qtTranslationFolders().constFirst() + QStringLiteral("/qtbase_de.qm")),
-             "Qt's translations are missing (Debian: qt6-translations-l10n)");
+    QVERIFY2(!qtGerman().isEmpty(), "Qt's translations are missing (Debian: qt6-translations-l10n)");
 
     StringTable table;
     loadLanguage(table, QStringLiteral("English"));
@@ -113,8 +123,7 @@ void tst_Translations::qtTranslationBesideTheProgram()
 {
     const TestAppDir qtFolder;
     const TestAppDir programFolder;
-    const QString german = Translations::qtTranslationFolders().constFirst() + QStringLiteral("/qtbase_de.qm");
-    QVERIFY(QFile::copy(german, programFolder.filePath(QStringLiteral("qt_de.qm"))));
+    QVERIFY(QFile::copy(qtGerman(), programFolder.filePath(QStringLiteral("qt_de.qm"))));
 
     StringTable table;
     loadLanguage(table, QStringLiteral("Deutsch"));

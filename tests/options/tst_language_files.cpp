@@ -42,7 +42,10 @@ void tst_LanguageFiles::whatIsOffered_data()
     QTest::newRow("only the group may write") << "groupwrite:Deutsch.lng" << true;
     QTest::newRow("hidden file") << ".Deutsch.lng" << true;
     QTest::newRow("folder") << "folder:Deutsch.lng" << false;
+#ifdef Q_OS_UNIX
+    // On Windows QFile::link makes a shortcut, an ordinary file.
     QTest::newRow("link to a file") << "link:Deutsch.lng" << false;
+#endif
     QTest::newRow("other extension") << "Deutsch.txt" << false;
     QTest::newRow("extension in capitals") << "Deutsch.LNG" << true;
     QTest::newRow("extension not at the end") << "Deutsch.lng.bak" << false;

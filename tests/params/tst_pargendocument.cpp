@@ -439,6 +439,9 @@ void tst_ParGenDocument::saveReplacesTheWholeFile()
 // A link planted in place of ParGen.xml must not send the write elsewhere.
 void tst_ParGenDocument::saveNeverFollowsALinkOutOfItsFolder()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("QFile::link makes a shortcut on Windows, an ordinary file that nothing follows");
+#endif
     TestAppDir dir;
     const QString outside = dir.write("elsewhere/important.txt", "kept");
     dir.mkpath("PROJECTS/Plant A");

@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QWheelEvent>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -875,7 +878,11 @@ void tst_UParGen::failingWrite()
     QString systemText;
     if (failure == QLatin1String("folder")) {
         QVERIFY(QDir(f.dir.filePath("PROJECTS/P1")).removeRecursively());
+#ifdef Q_OS_WIN
+        systemText = qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
         systemText = QStringLiteral("No such file or directory");
+#endif
         f.clickOk();
     } else {
 #ifdef Q_OS_UNIX

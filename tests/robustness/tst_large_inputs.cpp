@@ -144,6 +144,9 @@ void tst_LargeInputs::deeplyNestedXml()
 
 void tst_LargeInputs::hugeConfigurationName()
 {
+    if (TestUi::runsUnderWine())
+        QSKIP("Wine keeps a path's length in bytes modulo 65536 where Windows refuses a path of over 32767 "
+              "characters: PROJECTS plus a name of 1 Mi characters names PROJECTS itself there");
     TestAppDir dir;
     Settings settings;
     settings.projectName = QString(1024 * 1024, u'n');

@@ -118,6 +118,9 @@ void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason_data()
 
 void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the full disk is a file-size limit, which only POSIX systems set");
+#else
     QFETCH(Save, save);
     QFETCH(QString, file);
     Fixture f;
@@ -136,6 +139,7 @@ void tst_WriteFaultMessages::failedSaveShowsTheSystemsReason()
     QVERIFY2(shown.contains(QDir::toNativeSeparators(f.dir.filePath(file))), qPrintable(shown));
     QCOMPARE(f.prompter.unexpected, 0);
     QCOMPARE(f.files(), before);
+#endif
 }
 
 void tst_WriteFaultMessages::blockedNewConfigurationIsRefused()

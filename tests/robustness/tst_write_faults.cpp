@@ -8,12 +8,25 @@
 #include <QProcess>
 #include <QTest>
 #include <unistd.h>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using Writers::Writer;
 
 namespace {
 
 const QByteArray previousContent("previous content that must survive");
+
+// The system's reason when the folder of a file to create does not exist.
+QString missingFolderText()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_PATH_NOT_FOUND);
+#else
+    return QStringLiteral("No such file or directory");
+#endif
+}
 
 // A small tmpfs the test mounts; needs root. Unmounted when the test ends. Few
 // entries fit, so that a folder can be refused as well as a file.
@@ -24,12 +37,14 @@ public:
         : m_path(path)
     {
         QDir().mkpath(path);
+#ifdef Q_OS_UNIX
         if (geteuid() != 0)
             return;
         m_mounted = QProcess::execute(QStringLiteral("mount"),
                                       {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
                                        QStringLiteral("size=64k,nr_inodes=64"), QStringLiteral("tmpfs"), path})
             == 0;
+#endif
     }
     ~SmallFilesystem()
     {
@@ -137,7 +152,7 @@ void tst_WriteFaults::missingParentFolder()
     TestAppDir dir;
     const Result<void> result = writer(dir.filePath(QStringLiteral("gone/target")));
     QVERIFY(!result);
-    QVERIFY2(result.error().contains(QStringLiteral("No such file or directory")), qPrintable(result.error()));
+    QVERIFY2(result.error().contains(missingFolderText()), qPrintable(result.error()));
     QVERIFY(!dir.exists(QStringLiteral("gone")));
 }
 
@@ -160,6 +175,9 @@ void tst_WriteFaults::fullFilesystem()
 
 void tst_WriteFaults::writerKilledMidSave()
 {
+#ifndef WRITER_PROGRAM
+    QSKIP("the writer is killed at a file-size limit, which only POSIX systems set");
+#else
     // The system kills the writer at its first write past 100 bytes, which only
     // the save itself does: every file the application writes is longer.
     TestAppDir dir;
@@ -176,6 +194,7 @@ void tst_WriteFaults::writerKilledMidSave()
     QFETCH(Writer, writer);
     QVERIFY(writer(target));
     QVERIFY(readAll(target) != previousContent);
+#endif
 }
 
 void tst_WriteFaults::configurationBlockedByFile_data()

@@ -52,7 +52,11 @@ void tst_Configurations::createsFolderAndBin_data()
     QTest::newRow("plain") << QStringLiteral("Plant A");
     QTest::newRow("blanks kept") << QStringLiteral("  Plant  A");
     QTest::newRow("non-ASCII") << QStringLiteral("Anlage Süd");
-    QTest::newRow("dot inside and at the end") << QStringLiteral("Line 7.2.");
+    QTest::newRow("dots inside") << QStringLiteral("Line 7.2.1");
+    // Only the device names themselves are Windows' own.
+    QTest::newRow("a device name's start") << QStringLiteral("CONSOLE");
+    QTest::newRow("COM10") << QStringLiteral("COM10");
+    QTest::newRow("device name inside") << QStringLiteral("Line NUL");
 #ifdef Q_OS_WIN
     QTest::newRow("leading dot, an ordinary name here") << QStringLiteral(".Line 7");
 #endif
@@ -67,7 +71,9 @@ void tst_Configurations::createsFolderAndBin()
     QCOMPARE(Configurations::create(app.filePath(QStringLiteral("PROJECTS")), name).result, CreateResult::Created);
 
     QVERIFY(QFileInfo(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin"))).isDir());
-    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+    // Hidden too: Wine marks a name with a leading dot hidden, and nothing else may appear.
+    QCOMPARE(QDir(app.filePath(QStringLiteral("PROJECTS")))
+                 .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
              QStringList{name});
     QVERIFY(QDir(app.filePath(QStringLiteral("PROJECTS/") + name + QStringLiteral("/bin")))
                 .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
@@ -112,6 +118,13 @@ void tst_Configurations::refusals_data()
                                      << CreateResult::CannotCreate;
     QTest::newRow("delete") << projects << QString() << QStringLiteral("a\u007Fb") << CreateResult::CannotCreate;
     QTest::newRow("C1 control") << projects << QString() << QStringLiteral("a\u0085b") << CreateResult::CannotCreate;
+    // Windows would change or refuse these folder names: refused everywhere, so
+    // a configuration can move to a Windows station.
+    QTest::newRow("trailing dot") << projects << QString() << QStringLiteral("Line 7.") << CreateResult::CannotCreate;
+    QTest::newRow("trailing blank") << projects << QString() << QStringLiteral("Line 7 ") << CreateResult::CannotCreate;
+    for (const char *name : {"a<b", "a>b", "a:b", "a\"b", "a|b", "a?b", "a*b", "CON", "con", "Nul.txt", "aux .x", "PRN",
+                             "COM1", "lpt9.cfg"})
+        QTest::newRow(name) << projects << QString() << QString::fromLatin1(name) << CreateResult::CannotCreate;
 #ifndef Q_OS_WIN
     // A hidden folder, which the list of configurations never shows.
     QTest::newRow("leading dot") << projects << QString() << QStringLiteral(".Line 7") << CreateResult::CannotCreate;
@@ -171,8 +184,8 @@ void tst_Configurations::repairMakesAMissingBin()
     QCOMPARE(QFileInfo(projectDir + QStringLiteral("/bin")).isDir(), repaired);
     if (!repaired)
         QCOMPARE(done.error(),
-                 QStringLiteral("Cannot create the folder %1: File exists")
-                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin"))));
+                 QStringLiteral("Cannot create the folder %1: %2")
+                     .arg(QDir::toNativeSeparators(projectDir + QStringLiteral("/bin")), TestUi::alreadyExistsText()));
     if (!inside.isEmpty())
         QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/") + inside), QByteArray("kept"));
     QCOMPARE(app.read(QStringLiteral("PROJECTS/Plant A/ParGen.xml")), QByteArray("<Par_Gen/>"));

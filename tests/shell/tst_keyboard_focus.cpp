@@ -1008,9 +1008,12 @@ void tst_KeyboardFocus::namesAndTableTextsArePlain_data()
     QTest::addColumn<QByteArray>("languageFile"); // the lines of Italiano.lng, the language in use
     QTest::addColumn<QString>("shown");
 
+#ifdef Q_OS_UNIX
+    // Windows refuses < and > in a folder name.
     QTest::newRow("configuration name") << "main"
                                         << "L_Name_Conf_L2"
                                         << "<i>Line 7" << QByteArray() << "<i>Line 7";
+#endif
     QTest::newRow("main window, table text") << "main"
                                              << "L_Begin"
                                              << "P" << QByteArray("STR0 = <b>x</b>\r\n") << "<b>x</b>";
@@ -1120,9 +1123,12 @@ void tst_KeyboardFocus::longNamesAreCut_data()
                                               << "Line 7" << false;
     QTest::newRow("long configuration name") << "main"
                                              << "L_Name_Conf_L2" << longName << true;
+#ifdef Q_OS_UNIX
+    // Windows refuses < and > in a folder name.
     QTest::newRow("long name that looks like markup") << "main"
                                                       << "L_Name_Conf_L2"
                                                       << "<b>" + longName << true;
+#endif
     QTest::newRow("long language name") << "FSoftOptions"
                                         << "L_L4" << longName << true;
 }

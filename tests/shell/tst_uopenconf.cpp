@@ -213,8 +213,11 @@ void tst_OpenConf::cutNameShowsWholeInToolTip_data()
     QTest::newRow("short names") << QStringList{"A1", "B2"} << "B2" << false;
     QTest::newRow("long name") << QStringList{"A1", longName} << longName << true;
     QTest::newRow("short name beside a long one") << QStringList{"A1", longName, "C3"} << "C3" << false;
+#ifdef Q_OS_UNIX
+    // Windows refuses < and > in a folder name.
     QTest::newRow("long name that looks like markup")
         << QStringList{"A1", "<b>" + longName} << "<b>" + longName << true;
+#endif
 }
 
 void tst_OpenConf::cutNameShowsWholeInToolTip()

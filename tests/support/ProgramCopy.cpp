@@ -7,11 +7,22 @@
 #include <QFile>
 #include <QFileInfo>
 
+QString ProgramCopy::installedCopyUntestable()
+{
+#ifdef Q_OS_WIN
+    return QStringLiteral("an installed copy would use the real per-user folder on Windows");
+#else
+    return QString();
+#endif
+}
+
 ProgramCopy::ProgramCopy(const TestAppDir &root, const QString &builtProgram, bool portable)
     : bin(root.filePath(QStringLiteral("bin")))
     , program(bin + u'/' + QFileInfo(builtProgram).fileName())
     , environment(QProcessEnvironment::systemEnvironment())
 {
+    if (!portable && !installedCopyUntestable().isEmpty())
+        TestUi::fail(installedCopyUntestable());
     if (!QDir().mkpath(bin) || !QFile::copy(builtProgram, program))
         TestUi::fail(QStringLiteral("cannot copy the program under test"));
     if (portable)

@@ -10,6 +10,11 @@ class TestAppDir;
 // data folder lies in `root`/data.
 struct ProgramCopy
 {
+    // Windows gives a program the user's data folder from the system, which no
+    // environment moves: there an installed copy would write into the real one,
+    // so its tests skip with this reason (empty where the folder can be moved).
+    static QString installedCopyUntestable();
+
     ProgramCopy(const TestAppDir &root, const QString &builtProgram, bool portable);
 
     QString bin;

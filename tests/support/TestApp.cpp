@@ -1,5 +1,9 @@
 #include "TestApp.h"
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -7,6 +11,7 @@
 #include <QFileInfo>
 #include <QTest>
 #include <QTimer>
+#include <cerrno>
 #include <vector>
 
 TestAppDir::TestAppDir()
@@ -93,6 +98,25 @@ void TestCase::cleanup()
 }
 
 namespace TestUi {
+
+bool runsUnderWine()
+{
+#ifdef Q_OS_WIN
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version");
+#else
+    return false;
+#endif
+}
+
+QString alreadyExistsText()
+{
+#ifdef Q_OS_WIN
+    return qt_error_string(ERROR_ALREADY_EXISTS);
+#else
+    return qt_error_string(EEXIST);
+#endif
+}
 
 void onNextModal(const std::function<void(QDialog *)> &action)
 {

@@ -52,6 +52,15 @@ void click(QWidget *widget);
 // test could not even be set up.
 void fail(const QString &what);
 
+// True when this Windows program runs under Wine, which lacks some of what
+// Windows has (NTFS attributes, some system texts): the few tests that need
+// them skip there with a reason.
+bool runsUnderWine();
+
+// The system's text for making a file or folder where one already exists, as
+// qt_error_string() gives it after such a failure.
+QString alreadyExistsText();
+
 // Keeps a stand-in object until the end of the running test.
 QObject *keepUntilTestEnd(std::unique_ptr<QObject> object);
 

@@ -38,12 +38,12 @@ bool bindSocket(const QString &path)
 QStringList kinds()
 {
     return {QStringLiteral("folder"),
-            QStringLiteral("FIFO"),
-            QStringLiteral("socket"),
-            QStringLiteral("dangling symbolic link"),
-            QStringLiteral("too large"),
-            QStringLiteral("malformed"),
-            QStringLiteral("root of another name")};
+#ifdef Q_OS_UNIX
+            // Windows has no FIFO or socket in the file system, and QFile::link
+            // makes a shortcut there, an ordinary file.
+            QStringLiteral("FIFO"), QStringLiteral("socket"), QStringLiteral("dangling symbolic link"),
+#endif
+            QStringLiteral("too large"), QStringLiteral("malformed"), QStringLiteral("root of another name")};
 }
 
 QString make(const QString &kind, const QString &path)

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// A document that is there but cannot be read, in each way one can be: the
-// kinds are row names for a test table.
+// A document that is there but cannot be read, in each way one can be on this
+// system: the kinds are row names for a test table.
 namespace UnreadableFile {
 
 QStringList kinds();

@@ -16,10 +16,12 @@ QString missing()
 bool placeAsUpdater(const QString &appDir)
 {
 #ifdef TALVERO_WINDOWS_STAND_IN
+#ifndef Q_OS_WIN
     if (qEnvironmentVariableIsEmpty("WINEPREFIX"))
         qputenv("WINEPREFIX", TALVERO_WINE_PREFIX);
     qputenv("WINEDEBUG", "-all");
     qputenv("WINEDLLOVERRIDES", "mscoree,mshtml=");
+#endif
     const QString target = appDir + QStringLiteral("/TCP_40215_Update.exe");
     QFile::remove(target);
     return QFile::copy(QStringLiteral(TALVERO_WINDOWS_STAND_IN), target);

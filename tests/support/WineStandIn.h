@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The Windows stand-in updater (tests/windows/StandInUpdater.cpp), built with
-// mingw-w64 for the tests that start a Windows updater through Wine. It writes
+// mingw-w64 for the tests that start a Windows updater through Wine (on Windows,
+// a program of the build, started directly). It writes
 // what it received to record.txt beside itself.
 namespace WineStandIn {
 

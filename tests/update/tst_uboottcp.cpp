@@ -93,6 +93,7 @@ struct Fixture
     std::unique_ptr<TFBootTCP> dialog;
 };
 
+#ifndef Q_OS_WIN
 // A stand-in updater that writes each argument on a line beside itself, then
 // the size of the image its last argument names.
 QString writeRecordingUpdater(const QString &appDir)
@@ -109,6 +110,7 @@ QString writeRecordingUpdater(const QString &appDir)
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return path;
 }
+#endif
 
 } // namespace
 
@@ -431,14 +433,13 @@ void tst_BootTcp::commandLine()
 
     QCOMPARE(f.launcher.starts.size(), 1);
     const FakeLauncher::Start &start = f.launcher.starts.constFirst();
-    const QString app = f.dir.path();
-    QCOMPARE(start.program, app + QStringLiteral("/TCP_40215_Update.exe"));
+    const auto shown = [&f](const char *path) { return QDir::toNativeSeparators(f.dir.filePath(QLatin1String(path))); };
+    QCOMPARE(start.program, shown("TCP_40215_Update.exe"));
     QCOMPARE(start.parameters.text(),
-             QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + app + QStringLiteral("/MASTER/sim40215.sim\" \"")
-                 + app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin\""));
+             QStringLiteral("192.168.0.10 2007 ") + tokens + u'"' + shown("MASTER/sim40215.sim")
+                 + QStringLiteral("\" \"") + shown("PROJECTS/Plant1/bin/bank.bin") + u'"');
     const QStringList arguments = QStringList{"192.168.0.10", "2007"} + tokens.split(u' ', Qt::SkipEmptyParts)
-        + QStringList{app + QStringLiteral("/MASTER/sim40215.sim"),
-                      app + QStringLiteral("/PROJECTS/Plant1/bin/bank.bin")};
+        + QStringList{shown("MASTER/sim40215.sim"), shown("PROJECTS/Plant1/bin/bank.bin")};
     QCOMPARE(start.parameters.arguments(), arguments);
     QVERIFY(start.window == ProgramLauncher::Window::Normal);
     QVERIFY(f.onSecondPage());
@@ -579,7 +580,8 @@ void tst_BootTcp::executeStartsThroughTheMainWindow()
     QVERIFY(update.execute());
 
     QCOMPARE(launcher.starts.size(), 1);
-    QCOMPARE(launcher.starts[0].program, update.dir.filePath(QStringLiteral("TCP_40215_Update.exe")));
+    QCOMPARE(launcher.starts[0].program,
+             QDir::toNativeSeparators(update.dir.filePath(QStringLiteral("TCP_40215_Update.exe"))));
     QVERIFY(launcher.starts[0].parameters.text().startsWith(QLatin1String("127.0.0.1 2007 FW FR PW PR \"")));
     QVERIFY(launcher.starts[0].window == ProgramLauncher::Window::Normal);
     QCOMPARE(update.prompter.boxes.size(), 1);
