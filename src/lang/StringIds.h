@@ -171,7 +171,7 @@ constexpr int AskingDevice = 2133;
 constexpr int PingingAddress = 2180;
 constexpr int WaitingForUpdater = 2181;
 
-// Texts beyond the specification's table
+// Texts the product added after the first 2100 entries
 constexpr int QtLanguageCode = 2140; // the language of Qt's own texts: "de" loads qtbase_de.qm
 constexpr int ErrorBoxTitle = 2141;
 constexpr int QuestionBoxTitle = 2142;

@@ -12,15 +12,15 @@
 
 namespace {
 
-// Only the entries the specification does not list: its own texts are always
-// shown through the table, and repeat English words ("OK") under many indices.
-constexpr int firstEntryBeyondSpecification = 2100;
+// Only the entries added after the first 2100: those are always shown through
+// the table, and repeat English words ("OK") under many indices.
+constexpr int firstAddedEntry = 2100;
 
 QHash<QString, int> indexByEnglish()
 {
     QHash<QString, int> indexes;
     for (const DefaultStrings::Entry *entry = DefaultStrings::begin(); entry != DefaultStrings::end(); ++entry) {
-        if (entry->index >= firstEntryBeyondSpecification)
+        if (entry->index >= firstAddedEntry)
             indexes.insert(QString::fromUtf16(entry->text), entry->index);
     }
     return indexes;

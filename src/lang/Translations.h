@@ -7,7 +7,7 @@
 class StringTable;
 
 // Answers shownText() from the string table: a text is found by its English
-// default among the entries beyond the specification's table, and the table's
+// default among the entries added after the first 2100, and the table's
 // current entry is given, so a reload of the table needs no new translator.
 class StringTableTranslator final : public QTranslator
 {
