@@ -91,8 +91,11 @@ void tst_CliStrings::stringsRefusesAMissingLanguage_data()
     QTest::addColumn<QString>("shown");
     QTest::newRow("no such file") << "Klingon"
                                   << "Klingon";
+#ifndef Q_OS_WIN
+    // Windows finds Deutsch.lng under any letter case, as it finds every file.
     QTest::newRow("other letter case") << "deutsch"
                                        << "deutsch";
+#endif
     QTest::newRow("name leaving the folder") << "../LANGUAGE/Deutsch"
                                              << "../LANGUAGE/Deutsch";
     QTest::newRow("control character") << "Deutsch\n"
